@@ -1,0 +1,32 @@
+# Third-party libraries, all from Debian packages (scripts/setup installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(RapidJSON REQUIRED)
+find_package(pugixml REQUIRED)
+find_package(PNG REQUIRED)
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+find_package(SDL2 CONFIG QUIET)
+find_package(SDL2_ttf CONFIG QUIET)
+find_package(SDL2_image CONFIG QUIET)
+find_package(JNI QUIET)
+
+# tolua++: the generator runs at build time; the runtime is linked with LuaJIT.
+find_program(TOLUA_EXECUTABLE NAMES tolua++5.1 tolua++ REQUIRED)
+find_library(TOLUA_RUNTIME NAMES libtolua++5.1.a tolua++5.1 REQUIRED)
+find_path(TOLUA_INCLUDE_DIR tolua++.h REQUIRED)
+
+# lua-cjson: the static, position-independent module (never pkg-config lua5.1-cjson).
+find_library(LUA_CJSON_LIBRARY NAMES liblua5.1-cjson.a REQUIRED
+             PATHS /usr/lib/x86_64-linux-gnu /usr/lib)
+
+if(KV_TESTS OR KV_BENCH)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(KV_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

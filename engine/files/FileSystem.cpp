@@ -1,0 +1,120 @@
+#include "engine/files/FileSystem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "engine/log/Log.h"
+
+namespace kv {
+
+FileSystem& FileSystem::instance() {
+    static FileSystem fs;
+    return fs;
+}
+
+std::string FileSystem::normalizeDir(const std::string& dir) {
+    if (dir.empty() || dir.back() == '/') return dir;
+    return dir + "/";
+}
+
+void FileSystem::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_.clear();
+    for (auto& p : paths) searchPaths_.push_back(normalizeDir(p));
+    purgeCache();
+}
+
+void FileSystem::addSearchPath(const std::string& path, bool front) {
+    insertSearchPath(front ? 0 : searchPaths_.size(), path);
+}
+
+void FileSystem::insertSearchPath(size_t index, const std::string& path) {
+    if (index > searchPaths_.size()) index = searchPaths_.size();
+    searchPaths_.insert(searchPaths_.begin() + static_cast<std::ptrdiff_t>(index),
+                        normalizeDir(path));
+    purgeCache();
+}
+
+void FileSystem::setWritableDir(const std::string& dir) {
+    writableDir_ = normalizeDir(dir);
+    if (!writableDir_.empty()) createDirectories(writableDir_);
+}
+
+std::string FileSystem::fullPathFor(const std::string& name) {
+    if (name.empty()) return "";
+    if (isAbsolute(name)) return fileExists(name) ? name : "";
+    auto hit = cache_.find(name);
+    if (hit != cache_.end()) return hit->second;
+    for (auto& dir : searchPaths_) {
+        std::string candidate = dir + name;
+        if (fileExists(candidate)) {
+            cache_.emplace(name, candidate);
+            return candidate;
+        }
+    }
+    return "";
+}
+
+std::optional<std::vector<uint8_t>> FileSystem::readBytes(const std::string& name) {
+    std::string path = fullPathFor(name);
+    if (path.empty()) return std::nullopt;
+    return readFile(path);
+}
+
+std::optional<std::string> FileSystem::readText(const std::string& name) {
+    auto bytes = readBytes(name);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool FileSystem::exists(const std::string& name) { return !fullPathFor(name).empty(); }
+
+bool FileSystem::fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileSystem::createDirectories(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = dir.find('/', pos + 1);
+        partial = dir.substr(0, pos);
+        if (partial.empty()) continue;
+        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::vector<uint8_t>> FileSystem::readFile(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::vector<uint8_t> data;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return std::nullopt;
+    return data;
+}
+
+bool FileSystem::writeFileAtomic(const std::string& path, const void* data, size_t size) {
+    std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    ok = (std::fflush(f) == 0) && ok;
+    if (ok) ok = ::fsync(::fileno(f)) == 0;
+    ok = (std::fclose(f) == 0) && ok;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
+    std::remove(tmp.c_str());
+    log("could not write %s", path.c_str());
+    return false;
+}
+
+}  // namespace kv

@@ -1,0 +1,78 @@
+#include "host/HostOptions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace kvhost {
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: kelvora-host [--size WxH] [--writable DIR] [--frames N] [--dt SECONDS]\n"
+                 "                    [--content DIR]...\n");
+}
+
+bool parseSize(const char* text, int& w, int& h) {
+    return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0;
+}
+
+}  // namespace
+
+std::string defaultWritableDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/kelvora/";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/kelvora/";
+    return "/tmp/kelvora/";
+}
+
+bool parseHostOptions(int argc, char** argv, HostOptions& out) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto needValue = [&]() {
+            if (!value) std::fprintf(stderr, "kelvora-host: %s needs a value\n", arg);
+            return value != nullptr;
+        };
+        if (!std::strcmp(arg, "--size")) {
+            if (!needValue() || !parseSize(value, out.width, out.height)) {
+                std::fprintf(stderr, "kelvora-host: --size wants WxH\n");
+                return false;
+            }
+            ++i;
+        } else if (!std::strcmp(arg, "--writable")) {
+            if (!needValue()) return false;
+            out.writableDir = value;
+            ++i;
+        } else if (!std::strcmp(arg, "--frames")) {
+            if (!needValue()) return false;
+            out.frames = std::atoi(value);
+            ++i;
+        } else if (!std::strcmp(arg, "--dt")) {
+            if (!needValue()) return false;
+            out.dt = std::atof(value);
+            if (out.dt <= 0) {
+                std::fprintf(stderr, "kelvora-host: --dt must be positive\n");
+                return false;
+            }
+            ++i;
+        } else if (!std::strcmp(arg, "--content")) {
+            if (!needValue()) return false;
+            out.contentRoots.push_back(value);
+            ++i;
+        } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+            usage();
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "kelvora-host: unknown option %s\n", arg);
+            usage();
+            return false;
+        }
+    }
+    if (out.writableDir.empty()) out.writableDir = defaultWritableDir();
+    return true;
+}
+
+}  // namespace kvhost

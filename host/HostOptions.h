@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kvhost {
+
+// What the desktop host was asked to do, read from its command line.
+struct HostOptions {
+    int width = 1136;
+    int height = 640;
+    std::string writableDir;  // empty: a folder under the user's data directory
+    int frames = -1;          // < 0: run in real time until the game ends
+    double dt = 1.0 / 60.0;
+    std::vector<std::string> contentRoots;
+};
+
+// Returns false (with a message on stderr) for a command line it cannot use.
+bool parseHostOptions(int argc, char** argv, HostOptions& out);
+std::string defaultWritableDir();
+
+}  // namespace kvhost
