@@ -1,0 +1,88 @@
+#include "engine/texture/TextureCache.h"
+
+#include "engine/files/FileSystem.h"
+#include "engine/log/Log.h"
+
+namespace kv {
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+std::unordered_map<std::string, RefPtr<Texture2D>>::iterator TextureCache::find(
+    const std::string& key) {
+    auto it = textures_.find(key);
+    if (it != textures_.end() || key.empty()) return it;
+    std::string full = FileSystem::instance().fullPathFor(key);
+    return full.empty() ? textures_.end() : textures_.find(full);
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto hit = find(name);
+    if (hit != textures_.end()) return hit->second.get();
+
+    std::string full = FileSystem::instance().fullPathFor(name);
+    Texture2D* tex = full.empty() ? nullptr : Texture2D::createWithFile(full);
+    if (!tex) {
+        if (reportedMissing_.insert(name).second)
+            log(full.empty() ? "image not found: %s" : "image unreadable: %s", name.c_str());
+        return nullptr;
+    }
+    textures_[full] = tex;
+    return tex;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
+    if (key.empty() || !texture) return;
+    textures_[key] = texture;
+}
+
+Texture2D* TextureCache::addPixels(const std::string& key, int width, int height,
+                                   const uint8_t* rgba) {
+    Texture2D* tex = Texture2D::createWithPixels(width, height, rgba);
+    if (tex) addTexture(key, tex);
+    return tex;
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& key) {
+    auto it = find(key);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+std::string TextureCache::keyForTexture(const Texture2D* texture) const {
+    for (auto& [key, tex] : textures_)
+        if (tex.get() == texture) return key;
+    return "";
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = find(key);
+    if (it != textures_.end()) textures_.erase(it);
+}
+
+void TextureCache::removeTexture(const Texture2D* texture) {
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second.get() == texture) {
+            textures_.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->refCount() == 1)
+            it = textures_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    reportedMissing_.clear();
+}
+
+}  // namespace kv

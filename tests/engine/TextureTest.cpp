@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "ImageFixture.h"
+#include "TempDir.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/files/FileSystem.h"
+#include "engine/log/LogCapture.h"
+#include "engine/texture/ImageHeader.h"
+#include "engine/texture/TextureCache.h"
+
+namespace {
+
+class TextureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = fs().searchPaths();
+        fs().setSearchPaths({dir_.path()});
+        cache().removeAllTextures();
+    }
+    void TearDown() override {
+        cache().removeAllTextures();
+        kv::AutoreleasePool::instance().drain();
+        fs().setSearchPaths(saved_);
+    }
+    kv::FileSystem& fs() { return kv::FileSystem::instance(); }
+    kv::TextureCache& cache() { return kv::TextureCache::instance(); }
+    kvtest::TempDir dir_;
+    std::vector<std::string> saved_;
+};
+
+TEST_F(TextureTest, SizeComesFromTheHeaderAndPixelsOnlyOnDemand) {
+    struct Case {
+        const char* name;
+        int w, h;
+        bool png;
+    } cases[] = {{"uires/a.png", 7, 3, true}, {"uires/b.jpg", 33, 17, false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(kvtest::writeImage(dir_.file(c.name), c.w, c.h, c.png));
+        uint64_t decodes = kv::Texture2D::decodeCount();
+        kv::Texture2D* tex = cache().addImage(c.name);
+        ASSERT_NE(tex, nullptr);
+        EXPECT_EQ(tex->pixelsWide(), c.w);
+        EXPECT_EQ(tex->pixelsHigh(), c.h);
+        EXPECT_EQ(tex->filePath(), dir_.file(c.name));
+        EXPECT_FALSE(tex->isDecoded());
+        EXPECT_EQ(kv::Texture2D::decodeCount(), decodes);
+
+        const uint8_t* px = tex->pixels();
+        ASSERT_NE(px, nullptr);
+        EXPECT_EQ(kv::Texture2D::decodeCount(), decodes + 1);
+        EXPECT_NEAR(px[0], 200, 6);  // JPEG is lossy
+        EXPECT_NEAR(px[1], 20, 6);
+        EXPECT_EQ(px[3], 255);
+        tex->pixels();
+        EXPECT_EQ(kv::Texture2D::decodeCount(), decodes + 1);  // decoded once
+    }
+}
+
+TEST_F(TextureTest, HeaderParserRejectsBrokenHeaders) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                'I',  'H', 'D', 'R', 0,    0,    1,    0,    0, 0, 0, 2};
+    auto ok = kv::parseImageHeader(png.data(), png.size());
+    ASSERT_TRUE(ok.has_value());
+    EXPECT_EQ(ok->width, 256);
+    EXPECT_EQ(ok->height, 2);
+
+    auto zeroHigh = png;
+    zeroHigh[23] = 0;
+    auto huge = png;
+    huge[16] = 0x7f;
+    auto shortChunk = png;
+    shortChunk.resize(20);
+    for (auto* bad : {&zeroHigh, &huge, &shortChunk})
+        EXPECT_FALSE(kv::parseImageHeader(bad->data(), bad->size()).has_value());
+
+    // A JPEG that ends inside its metadata, and one that starts its scan before any frame.
+    std::vector<uint8_t> jpegCut = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F'};
+    std::vector<uint8_t> jpegNoFrame = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08, 1, 2, 3, 4, 5, 6};
+    EXPECT_FALSE(kv::parseImageHeader(jpegCut.data(), jpegCut.size()).has_value());
+    EXPECT_FALSE(kv::parseImageHeader(jpegNoFrame.data(), jpegNoFrame.size()).has_value());
+}
+
+TEST_F(TextureTest, MissingImageIsLoggedOnceAndLoadsOnceItAppears) {
+    kv::LogCapture logs;
+    EXPECT_EQ(cache().addImage("uires/none.png"), nullptr);
+    EXPECT_EQ(cache().addImage("uires/none.png"), nullptr);
+    EXPECT_EQ(logs.count("image not found: uires/none.png"), 1u);
+
+    ASSERT_TRUE(kvtest::writeImage(dir_.file("uires/none.png"), 2, 2));
+    kv::Texture2D* tex = cache().addImage("uires/none.png");
+    ASSERT_NE(tex, nullptr);
+    // Another name of the same file shares the texture.
+    EXPECT_EQ(cache().addImage(dir_.file("uires/none.png")), tex);
+    EXPECT_EQ(cache().textureCount(), 1u);
+}
+
+TEST_F(TextureTest, UnreadableImagesGiveNullOrNoPixels) {
+    kv::LogCapture logs;
+    dir_.write("uires/text.png", "not an image at all");
+    EXPECT_EQ(cache().addImage("uires/text.png"), nullptr);
+    EXPECT_TRUE(logs.contains("image unreadable: uires/text.png"));
+
+    // A good header over a cut body: sized, but no pixels, and the failure is not retried.
+    ASSERT_TRUE(kvtest::writeImage(dir_.file("uires/cut.png"), 16, 16));
+    std::filesystem::resize_file(dir_.file("uires/cut.png"), 40);
+    kv::Texture2D* tex = cache().addImage("uires/cut.png");
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->pixelsWide(), 16);
+    EXPECT_EQ(tex->pixels(), nullptr);
+    EXPECT_EQ(tex->pixels(), nullptr);
+    EXPECT_EQ(logs.count("cannot decode"), 1u);
+}
+
+TEST_F(TextureTest, PixelTexturesAndRemoval) {
+    auto px = kvtest::solidPixels(2, 1, 1, 2, 3, 4);
+    kv::Texture2D* tex = cache().addPixels("rt:1", 2, 1, px.data());
+    ASSERT_NE(tex, nullptr);
+    EXPECT_TRUE(tex->isDecoded());
+    EXPECT_EQ(tex->pixels()[3], 4);
+    EXPECT_EQ(tex->filePath(), "");
+    EXPECT_EQ(cache().addPixels("rt:bad", 0, 5, nullptr), nullptr);
+    uint32_t rev = tex->revision();
+    tex->mutablePixels()[0] = 9;
+    EXPECT_GT(tex->revision(), rev);
+    tex->unloadPixels();  // pixel textures keep their only copy
+    EXPECT_EQ(tex->pixels()[0], 9);
+
+    ASSERT_TRUE(kvtest::writeImage(dir_.file("a.png"), 1, 1));
+    ASSERT_TRUE(kvtest::writeImage(dir_.file("b.png"), 1, 1));
+    kv::RefPtr<kv::Texture2D> held = cache().addImage("a.png");
+    cache().addImage("b.png");
+    EXPECT_EQ(cache().keyForTexture(tex), "rt:1");
+    kv::AutoreleasePool::instance().drain();
+    cache().removeUnusedTextures();  // only a.png is held outside the cache
+    EXPECT_EQ(cache().textureCount(), 1u);
+    EXPECT_EQ(cache().textureForKey("a.png"), held.get());
+    cache().removeTextureForKey("a.png");
+    EXPECT_EQ(cache().textureForKey("a.png"), nullptr);
+    EXPECT_EQ(held->pixelsWide(), 1);  // still alive through our reference
+}
+
+}  // namespace
