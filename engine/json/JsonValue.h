@@ -1,0 +1,171 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rapidjson/fwd.h"
+
+namespace kv {
+
+class JsonMembers;
+
+// A light view of one value inside a JsonDocument (a pointer into the document's tree and its
+// allocator); copying a view copies the pointer, not the data. A view made from nothing (a missing
+// member, an index past the end) is invalid and every read on it gives the default.
+//
+// Reads never fail loudly: a member of the wrong type reads as the default, exactly as a missing
+// one. getInt accepts any number whose value (doubles truncated toward zero) fits the requested
+// type; getIntLenient also accepts a text holding a number (leading decimal digits as atoi reads
+// them, no digits giving 0). getBool accepts only true/false; getBoolLenient also takes a number
+// (non-zero is true).
+//
+// Objects keep their members in document order and member iteration follows it. With duplicate
+// member names the first one is the one looked up; iteration still shows all of them.
+//
+// Building: setters on an object add the member or replace the first one of that name; appends
+// go to arrays. Setters on a view that is not an object (appends: not an array) do nothing and
+// return false or an invalid view. A view of a member or element stays valid until its parent
+// object or array gains or loses entries (the parent may move its storage); take views again
+// after that. Doubles that are not finite are stored as null (JSON has no spelling for them).
+class JsonValue {
+public:
+    JsonValue() = default;
+
+    bool isValid() const { return value_ != nullptr; }
+    explicit operator bool() const { return isValid(); }
+
+    bool isNull() const;
+    bool isObject() const;
+    bool isArray() const;
+    bool isString() const;
+    bool isBool() const;
+    bool isNumber() const;
+    // A number without fraction that fits in 32 bits.
+    bool isInt() const;
+
+    // Object members (defaults when this is not an object or the member is missing or wrong).
+    bool has(std::string_view key) const;
+    JsonValue get(std::string_view key) const;  // any type; invalid when missing
+    int getInt(std::string_view key, int def = 0) const;
+    int getIntLenient(std::string_view key, int def = 0) const;
+    int64_t getInt64(std::string_view key, int64_t def = 0) const;
+    uint64_t getUint64(std::string_view key, uint64_t def = 0) const;
+    double getDouble(std::string_view key, double def = 0.0) const;
+    float getFloat(std::string_view key, float def = 0.0f) const;
+    bool getBool(std::string_view key, bool def = false) const;
+    bool getBoolLenient(std::string_view key, bool def = false) const;
+    std::string getString(std::string_view key, std::string_view def = {}) const;
+    // Points into the document: valid while the member lives.
+    std::string_view getStringView(std::string_view key, std::string_view def = {}) const;
+    JsonValue getObject(std::string_view key) const;  // invalid unless an object
+    JsonValue getArray(std::string_view key) const;   // invalid unless an array
+
+    // Members in document order, and their names.
+    JsonMembers members() const;
+    std::vector<std::string> memberNames() const;
+
+    // Elements of an array, or the number of members of an object; 0 otherwise.
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    JsonValue at(size_t index) const;  // array element; invalid past the end
+    int intAt(size_t index, int def = 0) const;
+    int intLenientAt(size_t index, int def = 0) const;
+    int64_t int64At(size_t index, int64_t def = 0) const;
+    double doubleAt(size_t index, double def = 0.0) const;
+    bool boolAt(size_t index, bool def = false) const;
+    std::string stringAt(size_t index, std::string_view def = {}) const;
+    JsonValue objectAt(size_t index) const;
+    JsonValue arrayAt(size_t index) const;
+
+    // This value itself read as a type (same rules as the member getters).
+    int asInt(int def = 0) const;
+    int asIntLenient(int def = 0) const;
+    int64_t asInt64(int64_t def = 0) const;
+    uint64_t asUint64(uint64_t def = 0) const;
+    double asDouble(double def = 0.0) const;
+    bool asBool(bool def = false) const;
+    bool asBoolLenient(bool def = false) const;
+    std::string asString(std::string_view def = {}) const;
+    std::string_view asStringView(std::string_view def = {}) const;
+
+    // Compact JSON text; "" for an invalid view.
+    std::string toString() const;
+
+    // Building (see the class comment).
+    bool setInt(std::string_view key, int v);
+    bool setInt64(std::string_view key, int64_t v);
+    bool setUint64(std::string_view key, uint64_t v);
+    bool setDouble(std::string_view key, double v);
+    bool setBool(std::string_view key, bool v);
+    bool setString(std::string_view key, std::string_view v);
+    bool setNull(std::string_view key);
+    JsonValue setObject(std::string_view key);                // a new empty object member
+    JsonValue setArray(std::string_view key);                 // a new empty array member
+    bool setValue(std::string_view key, const JsonValue& v);  // deep copy of v
+    bool remove(std::string_view key);                        // every member of that name
+
+    bool appendInt(int v);
+    bool appendInt64(int64_t v);
+    bool appendDouble(double v);
+    bool appendBool(bool v);
+    bool appendString(std::string_view v);
+    bool appendNull();
+    JsonValue appendObject();
+    JsonValue appendArray();
+    bool appendValue(const JsonValue& v);  // deep copy of v
+    void clear();                          // an object or array loses all entries
+
+    using Allocator = rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>;
+    JsonValue(rapidjson::Value* value, Allocator* allocator)
+        : value_(value), allocator_(allocator) {}
+    rapidjson::Value* raw() const { return value_; }
+    Allocator* allocator() const { return allocator_; }
+
+protected:
+    rapidjson::Value* value_ = nullptr;
+    Allocator* allocator_ = nullptr;
+
+private:
+    rapidjson::Value* find(std::string_view key) const;
+    rapidjson::Value* element(size_t index) const;
+    rapidjson::Value* addMember(std::string_view key);
+    rapidjson::Value* addElement();
+};
+
+// One member seen by iteration: the name points into the document.
+struct JsonMember {
+    std::string_view name;
+    JsonValue value;
+};
+
+// Range over the members of an object in document order (empty for anything else).
+class JsonMembers {
+public:
+    class iterator {
+    public:
+        iterator(const JsonValue* owner, size_t index) : owner_(owner), index_(index) {}
+        JsonMember operator*() const;
+        iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return index_ != o.index_; }
+        bool operator==(const iterator& o) const { return index_ == o.index_; }
+
+    private:
+        const JsonValue* owner_;
+        size_t index_;
+    };
+
+    explicit JsonMembers(JsonValue object) : object_(object) {}
+    iterator begin() const { return iterator(&object_, 0); }
+    iterator end() const { return iterator(&object_, object_.isObject() ? object_.size() : 0); }
+
+private:
+    JsonValue object_;
+};
+
+}  // namespace kv
