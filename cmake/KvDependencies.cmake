@@ -26,6 +26,8 @@ find_library(LUA_CJSON_LIBRARY NAMES liblua5.1-cjson.a REQUIRED
 if(KV_TESTS OR KV_BENCH)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  # Loopback HTTP servers for tests and benches (a compiled library; its flags must match).
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(KV_BENCH)
   find_package(benchmark REQUIRED)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "engine/net/HttpRequest.h"
+
+namespace kv {
+
+// A GET on the calling thread that gives up after `timeoutSeconds` in all (connecting
+// included). For the few exchanges that must finish before the caller goes on. The response's
+// `request` carries the URL and method only.
+HttpResponse httpGetBlocking(const std::string& url, int timeoutSeconds);
+
+}  // namespace kv

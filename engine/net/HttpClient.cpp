@@ -1,0 +1,90 @@
+#include "engine/net/HttpClient.h"
+
+#include "engine/net/curl/CurlMultiBackend.h"
+
+namespace kv {
+
+HttpClient& HttpClient::instance() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient() : HttpClient(std::make_unique<curl::CurlMultiBackend>()) {}
+
+HttpClient::HttpClient(std::unique_ptr<HttpBackend> backend) : backend_(std::move(backend)) {
+    sink_ = [this](uint64_t id, HttpResponse response) { onComplete(id, std::move(response)); };
+}
+
+HttpClient::~HttpClient() {
+    shutdown();
+}
+
+uint64_t HttpClient::send(HttpRequest request) {
+    uint64_t id = nextId_++;
+    HttpTransfer transfer;
+    transfer.url = request.url;
+    transfer.method = request.method;
+    if (request.method == HttpMethod::Post) transfer.body = request.body;
+    transfer.headers = request.headers;
+    transfer.connectTimeout = request.connectTimeout;
+    transfer.stallTimeout = request.stallTimeout;
+    pending_.emplace(id, std::move(request));
+    backend_->submit(id, std::move(transfer), sink_);
+    return id;
+}
+
+void HttpClient::onComplete(uint64_t id, HttpResponse response) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_.push_back({id, std::move(response)});
+    }
+    answered_.notify_all();
+}
+
+size_t HttpClient::deliverAnswers() {
+    if (delivering_) return 0;
+    delivering_ = true;
+    size_t budget;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        budget = answers_.size();
+    }
+    size_t delivered = 0;
+    for (; budget > 0; --budget) {
+        Answer answer;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (answers_.empty()) break;  // a callback shut the client down
+            answer = std::move(answers_.front());
+            answers_.pop_front();
+        }
+        auto it = pending_.find(answer.id);
+        if (it == pending_.end()) continue;
+        answer.response.request = std::move(it->second);
+        pending_.erase(it);
+        if (answer.response.request.callback) answer.response.request.callback(answer.response);
+        ++delivered;
+        // The answer (with the request, its target and its callback) dies here, after the call.
+    }
+    delivering_ = false;
+    return delivered;
+}
+
+bool HttpClient::waitForAnswers(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return answered_.wait_for(lock, timeout, [this] { return !answers_.empty(); });
+}
+
+void HttpClient::shutdown() {
+    backend_->stop();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_.clear();
+    }
+    // Released outside the map: a target's destructor may send again.
+    auto cancelled = std::move(pending_);
+    pending_.clear();
+    cancelled.clear();
+}
+
+}  // namespace kv

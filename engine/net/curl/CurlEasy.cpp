@@ -1,0 +1,164 @@
+#include "engine/net/curl/CurlEasy.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace kv::curl {
+
+namespace {
+
+// A claimed Content-Length is only a hint: reserve at most this much up front.
+constexpr curl_off_t kMaxReserve = 64 * 1024 * 1024;
+
+bool hasLineBreakOrNul(const std::string& s) {
+    return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
+void fail(HttpResponse* out, HttpError error, std::string text) {
+    out->succeeded = false;
+    out->error = error;
+    out->errorText = std::move(text);
+}
+
+}  // namespace
+
+void ensureGlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::unique_ptr<CurlEasy> CurlEasy::create(HttpTransfer transfer, HttpResponse* out) {
+    std::unique_ptr<CurlEasy> easy(new CurlEasy());
+    easy->transfer_ = std::move(transfer);
+    if (!easy->setup(out)) return nullptr;
+    return easy;
+}
+
+CurlEasy::~CurlEasy() {
+    if (easy_) curl_easy_cleanup(easy_);
+    curl_slist_free_all(headers_);
+}
+
+bool CurlEasy::setup(HttpResponse* out) {
+    const HttpTransfer& t = transfer_;
+    if (t.url.empty() || hasLineBreakOrNul(t.url)) {
+        fail(out, HttpError::Invalid, "invalid URL");
+        return false;
+    }
+    for (const std::string& h : t.headers) {
+        if (hasLineBreakOrNul(h)) {
+            fail(out, HttpError::Invalid, "invalid header");
+            return false;
+        }
+    }
+    ensureGlobalInit();
+    easy_ = curl_easy_init();
+    if (!easy_) {
+        fail(out, HttpError::Transfer, "cannot create a transfer");
+        return false;
+    }
+
+    bool ok = true;
+    auto set = [&](CURLoption option, auto value) {
+        ok = ok && curl_easy_setopt(easy_, option, value) == CURLE_OK;
+    };
+    set(CURLOPT_URL, t.url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_NOSIGNAL, 1L);  // timeouts must not use signals on a worker thread
+    set(CURLOPT_ERRORBUFFER, errorBuffer_);
+    set(CURLOPT_WRITEFUNCTION, &CurlEasy::onWrite);
+    set(CURLOPT_WRITEDATA, this);
+    set(CURLOPT_PRIVATE, this);
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.connectTimeout.count()));
+    if (t.stallTimeout.count() > 0) {
+        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(t.stallTimeout.count()));
+    }
+    if (t.totalTimeout.count() > 0)
+        set(CURLOPT_TIMEOUT_MS, static_cast<long>(t.totalTimeout.count()));
+
+    // Large bodies would otherwise wait up to a second for "100 Continue".
+    headers_ = curl_slist_append(headers_, "Expect:");
+    for (const std::string& h : t.headers) headers_ = curl_slist_append(headers_, h.c_str());
+    set(CURLOPT_HTTPHEADER, headers_);
+
+    if (t.method == HttpMethod::Post) {
+        // curl sends application/x-www-form-urlencoded for POSTFIELDS unless a header overrides.
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+        set(CURLOPT_POSTFIELDS, t.body.data());
+    } else {
+        set(CURLOPT_HTTPGET, 1L);
+    }
+    if (!ok || !headers_) {
+        fail(out, HttpError::Invalid, "cannot set up the transfer");
+        return false;
+    }
+    return true;
+}
+
+size_t CurlEasy::onWrite(char* data, size_t size, size_t count, void* self) {
+    auto* easy = static_cast<CurlEasy*>(self);
+    if (!easy->reserved_) {
+        easy->reserved_ = true;
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(easy->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+                CURLE_OK &&
+            length > 0) {
+            easy->received_.reserve(static_cast<size_t>(std::min(length, kMaxReserve)));
+        }
+    }
+    easy->received_.append(data, size * count);
+    return size * count;
+}
+
+HttpResponse CurlEasy::finish(CURLcode code) {
+    HttpResponse r;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &r.statusCode);
+    r.body = std::move(received_);
+    if (code == CURLE_OK) {
+        r.succeeded = r.statusCode >= 200 && r.statusCode < 300;
+        if (!r.succeeded) {
+            r.error = HttpError::Status;
+            r.errorText = "HTTP status " + std::to_string(r.statusCode);
+        }
+        return r;
+    }
+    r.errorText = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(code);
+    switch (code) {
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            r.error = HttpError::Connect;
+            break;
+        case CURLE_OPERATION_TIMEDOUT: {
+            // Nothing sent yet means the connection (or its TLS handshake) never completed.
+            long requestSize = 0;
+            curl_easy_getinfo(easy_, CURLINFO_REQUEST_SIZE, &requestSize);
+            if (requestSize == 0) {
+                r.error = HttpError::ConnectTimeout;
+            } else if (transfer_.totalTimeout.count() == 0) {
+                r.error = HttpError::Stalled;
+            } else if (transfer_.stallTimeout.count() == 0) {
+                r.error = HttpError::Timeout;
+            } else {
+                curl_off_t elapsedUs = 0;
+                curl_easy_getinfo(easy_, CURLINFO_TOTAL_TIME_T, &elapsedUs);
+                bool totalRanOut = elapsedUs / 1000 >= transfer_.totalTimeout.count();
+                r.error = totalRanOut ? HttpError::Timeout : HttpError::Stalled;
+            }
+            break;
+        }
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            r.error = HttpError::Invalid;
+            break;
+        default:
+            r.error = HttpError::Transfer;
+            break;
+    }
+    return r;
+}
+
+}  // namespace kv::curl
