@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// Code points of UTF-8 text. Texts come from the server and from players, so broken sequences
+// (stray continuation bytes, overlong forms, surrogates, cut-off endings) become U+FFFD, one per
+// bad byte run, instead of failing.
+std::u32string decodeUtf8(std::string_view text);
+
+}  // namespace kv

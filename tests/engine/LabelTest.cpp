@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "TempDir.h"
+#include "engine/files/FileSystem.h"
+#include "engine/label/Font.h"
+#include "engine/label/TextLayout.h"
+#include "engine/label/Utf8.h"
+#include "engine/log/LogCapture.h"
+
+namespace {
+
+std::shared_ptr<kv::Font> dejavu() {
+    return kv::FontCache::instance().font("font/none.ttf");
+}
+
+kv::TextLayout layout(const char* utf8, float width = 0, float height = 0,
+                      kv::TextHAlign h = kv::TextHAlign::Left,
+                      kv::TextVAlign v = kv::TextVAlign::Top) {
+    kv::TextLayoutParams p;
+    p.fontSize = 20;
+    p.width = width;
+    p.height = height;
+    p.hAlign = h;
+    p.vAlign = v;
+    return kv::layoutText(kv::decodeUtf8(utf8), dejavu().get(), p);
+}
+
+TEST(TextLayoutTest, MissingFontFallsBackToDejaVuAndLogsOnce) {
+    kv::LogCapture logs;
+    kv::FontCache::instance().clear();
+    auto a = kv::FontCache::instance().font("font/main.ttf");
+    auto b = kv::FontCache::instance().font("font/main.ttf");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->path(), kv::FontCache::kFallbackFont);
+    EXPECT_EQ(logs.count("font font/main.ttf not found"), 1u);
+}
+
+TEST(TextLayoutTest, WidthGrowsWithTextAndLinesStackByLineHeight) {
+    auto one = layout("Wei");
+    auto more = layout("Wei Shu");
+    EXPECT_GT(one.width, 10);
+    EXPECT_GT(more.width, one.width);
+    EXPECT_FLOAT_EQ(one.height, one.lineHeight);
+    EXPECT_GT(one.lineHeight, 20);  // ascent + descent + gap of a 20 px face
+
+    auto two = layout("Wei\nShu Wu");
+    ASSERT_EQ(two.lineWidths.size(), 2u);
+    EXPECT_FLOAT_EQ(two.height, 2 * two.lineHeight);
+    EXPECT_EQ(layout("").height, 0);
+    EXPECT_EQ(layout("").width, 0);
+}
+
+TEST(TextLayoutTest, WrapsWithinTheWidthAtSpacesThenBetweenLetters) {
+    const float width = 70;
+    auto t = layout("Liu Bei Guan Yu Zhang Fei", width);
+    EXPECT_GT(t.lineWidths.size(), 2u);
+    EXPECT_FLOAT_EQ(t.width, width);
+    EXPECT_FLOAT_EQ(t.height, t.lineHeight * float(t.lineWidths.size()));
+    for (float w : t.lineWidths) EXPECT_LE(w, width);
+    // Lines broke at spaces: no glyph of a word is split from the rest of the word.
+    auto whole = layout("Liu Bei Guan Yu Zhang Fei");
+    EXPECT_EQ(t.glyphs.size(), whole.glyphs.size());
+
+    auto longWord = layout("Zhugeliangkongming", width);
+    EXPECT_GT(longWord.lineWidths.size(), 1u);
+    for (float w : longWord.lineWidths) EXPECT_LE(w, width);
+
+    // Wide scripts break between any two characters: six of them, two and a half per line.
+    float one = layout("\xe4\xb8\x89").width;
+    auto cjk = layout("\xe4\xb8\x89\xe5\x9b\xbd\xe6\xbc\x94\xe4\xb9\x89\xe4\xb8\x89\xe5\x9b\xbd",
+                      2.5f * one);
+    EXPECT_EQ(cjk.lineWidths.size(), 3u);
+}
+
+TEST(TextLayoutTest, AlignmentPlacesLinesInTheBox) {
+    auto left = layout("Wu", 200, 100);
+    auto centre = layout("Wu", 200, 100, kv::TextHAlign::Center, kv::TextVAlign::Center);
+    auto right = layout("Wu", 200, 100, kv::TextHAlign::Right, kv::TextVAlign::Bottom);
+    ASSERT_FALSE(left.glyphs.empty());
+    float w = left.lineWidths[0];
+    EXPECT_FLOAT_EQ(left.glyphs[0].x, 0);
+    EXPECT_NEAR(centre.glyphs[0].x, (200 - w) / 2, 0.01);
+    EXPECT_NEAR(right.glyphs[0].x, 200 - w, 0.01);
+    float spare = 100 - left.lineHeight;
+    EXPECT_NEAR(centre.glyphs[0].baseline - left.glyphs[0].baseline, spare / 2, 0.01);
+    EXPECT_NEAR(right.glyphs[0].baseline - left.glyphs[0].baseline, spare, 0.01);
+    EXPECT_FLOAT_EQ(right.height, 100);
+}
+
+TEST(TextLayoutTest, ApproximatesWithoutAFont) {
+    kv::TextLayoutParams p;
+    p.fontSize = 20;
+    auto t = kv::layoutText(kv::decodeUtf8("abcd"), nullptr, p);
+    EXPECT_FLOAT_EQ(t.width, 4 * 11);
+    EXPECT_FLOAT_EQ(t.height, 24);
+    int w = -1, h = -1;
+    EXPECT_TRUE(kv::rasterizeText(t, nullptr, 20, w, h).empty());
+    EXPECT_EQ(w, 0);
+}
+
+TEST(TextLayoutTest, RasterHoldsCoverageInsideTheBoxOnly) {
+    auto t = layout("Wei", 0, 0);
+    int w = 0, h = 0;
+    auto px = kv::rasterizeText(t, dejavu().get(), 20, w, h);
+    ASSERT_EQ(w, int(std::ceil(t.width)));
+    ASSERT_EQ(h, int(std::ceil(t.height)));
+    ASSERT_EQ(px.size(), size_t(w) * size_t(h) * 4);
+    size_t covered = 0;
+    for (size_t i = 3; i < px.size(); i += 4) covered += px[i] > 128;
+    EXPECT_GT(covered, 30u);
+    EXPECT_LT(covered, size_t(w) * size_t(h) / 2);
+    // A height that cuts the line keeps the canvas to the box.
+    auto cut = layout("Wei\nShu", 0, 10);
+    px = kv::rasterizeText(cut, dejavu().get(), 20, w, h);
+    EXPECT_EQ(h, 10);
+}
+
+TEST(Utf8Test, BrokenSequencesBecomeReplacementCharacters) {
+    struct Case {
+        const char* in;
+        std::u32string out;
+    } cases[] = {
+        {"a\xe4\xb8\x89", U"a\u4e09"},
+        {"\xf0\x9f\x98\x80", U"\U0001F600"},
+        {"\x80z", U"\uFFFDz"},          // stray continuation
+        {"\xc0\xaf", U"\uFFFD\uFFFD"},  // overlong lead bytes are invalid
+        {"\xe0\x80\xaf", U"\uFFFD"},    // overlong three-byte form
+        {"\xed\xa0\x80", U"\uFFFD"},    // surrogate
+        {"\xe4\xb8", U"\uFFFD"},        // cut off at the end
+        {"\xe4\xb8q", U"\uFFFDq"},      // cut off before a letter
+        {"\xf5\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    };
+    for (auto& c : cases) EXPECT_EQ(kv::decodeUtf8(c.in), c.out) << c.in;
+}
+
+}  // namespace
