@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "ScriptFixture.h"
+#include "TempDir.h"
+#include "engine/crypto/Xxtea.h"
+
+namespace {
+
+using kvtest::ScriptTest;
+
+class RequireTest : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        kv::FileSystem::instance().setSearchPaths({version_.path(), packaged_.path()});
+    }
+
+    // "XXTEA" followed by the encrypted source.
+    static std::string sealed(const std::string& source, const std::string& key = "Qv7kTm") {
+        auto enc =
+            kv::Xxtea::encrypt(reinterpret_cast<const uint8_t*>(source.data()), source.size(), key);
+        return "XXTEA" + std::string(enc.begin(), enc.end());
+    }
+
+    kvtest::TempDir version_, packaged_, extra_;
+};
+
+TEST_F(RequireTest, VersionFolderWinsForDottedAndSlashedNames) {
+    packaged_.write("ceremony/launchers/startup.lua", "return 'packaged'");
+    version_.write("ceremony/launchers/startup.lua", "return 'version'");
+    packaged_.write("ceremony/only_packaged.lua", "return 'fallback'");
+    for (const char* name : {"ceremony.launchers.startup", "ceremony/launchers/startup",
+                             "ceremony/launchers/startup.lua"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(host().executeString(std::string("got = require '") + name + "'"));
+        EXPECT_EQ(global("got"), "version");
+    }
+    ASSERT_TRUE(host().executeString("got = require 'ceremony.only_packaged'"));
+    EXPECT_EQ(global("got"), "fallback");
+}
+
+TEST_F(RequireTest, ModuleRunsOnceAndTheStatementAfterRunsEachTime) {
+    packaged_.write("counter.lua", "loads = (loads or 0) + 1; return true");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(host().executeString("require 'counter' ; calls = (calls or 0) + 1"));
+    }
+    EXPECT_EQ(global("loads"), "1");
+    EXPECT_EQ(global("calls"), "3");
+}
+
+TEST_F(RequireTest, HostSearchPathsComeAfterTheFileSearch) {
+    extra_.write("shared.lua", "return 'extra'");
+    extra_.write("extra_only.lua", "return 'extra only'");
+    packaged_.write("shared.lua", "return 'packaged'");
+    host().addSearchPath(extra_.path());
+    ASSERT_TRUE(host().executeString("a = require 'shared'; b = require 'extra_only'"));
+    EXPECT_EQ(global("a"), "packaged");
+    EXPECT_EQ(global("b"), "extra only");
+}
+
+TEST_F(RequireTest, MissingOrBrokenModulesRaiseInTheScript) {
+    packaged_.write("broken.lua", "return (");
+    ASSERT_TRUE(host().executeString(R"(
+        ok1, e1 = pcall(require, 'no.such.module')
+        ok2, e2 = pcall(require, 'broken')
+        ok1, ok2 = tostring(ok1), tostring(ok2)
+    )"));
+    EXPECT_EQ(global("ok1"), "false");
+    EXPECT_NE(global("e1").find("no module 'no.such.module' in the file search paths"),
+              std::string::npos);
+    EXPECT_EQ(global("ok2"), "false");
+    EXPECT_NE(global("e2").find("error loading module 'broken'"), std::string::npos);
+}
+
+TEST_F(RequireTest, ExecuteScriptFileUsesTheSearch) {
+    version_.write("run/me.lua", "ran = 'version'");
+    packaged_.write("run/me.lua", "ran = 'packaged'");
+    ASSERT_TRUE(host().executeScriptFile("run/me.lua"));
+    EXPECT_EQ(global("ran"), "version");
+    EXPECT_FALSE(host().executeScriptFile("run/absent.lua"));
+    EXPECT_TRUE(log_.contains("script file run/absent.lua not found"));
+}
+
+TEST_F(RequireTest, EncryptedModuleLoadsWithTheConfiguredKeyOnly) {
+    packaged_.write("secret.lua", sealed("return 'opened' .. (...)"));
+    ASSERT_TRUE(host().executeString("got = require 'secret'"));
+    EXPECT_EQ(global("got"), "openedsecret");
+
+    host().reset();
+    host().setXxteaKeyAndSign("not-the-key", "XXTEA");
+    log_.clear();
+    ASSERT_TRUE(host().executeString("ok, err = pcall(require, 'secret'); ok = tostring(ok)"));
+    EXPECT_EQ(global("ok"), "false");
+    EXPECT_TRUE(log_.contains("refused"));
+    EXPECT_FALSE(log_.contains("not-the-key"));
+    EXPECT_FALSE(log_.contains("opened"));
+}
+
+TEST_F(RequireTest, DamagedSignedFilesAreRefusedWithALogLine) {
+    std::string good = sealed("return 1");
+    std::string garbled = good;
+    garbled[good.size() / 2] ^= 0x5A;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"truncated", good.substr(0, good.size() - 3)},
+        {"truncated_to_word", good.substr(0, good.size() - 4)},
+        {"signature_only", "XXTEA"},
+        {"garbled", garbled},
+        {"not_lua", sealed("\x01\x02 ((( not a chunk")},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        packaged_.write(std::string(c.name) + ".lua", c.bytes);
+        log_.clear();
+        ASSERT_TRUE(
+            host().executeString(std::string("ok = tostring(pcall(require, '") + c.name + "'))"));
+        EXPECT_EQ(global("ok"), "false");
+        EXPECT_EQ(log_.count("refused"), 1u);
+        // Direct runs refuse the same way and do not throw.
+        EXPECT_FALSE(host().executeScriptFile(std::string(c.name) + ".lua"));
+    }
+}
+
+TEST_F(RequireTest, PlainFilesLoadWhileAKeyIsSet) {
+    packaged_.write("plain.lua", "\xEF\xBB\xBFreturn 'plain'");
+    ASSERT_TRUE(host().executeString("got = require 'plain'"));
+    EXPECT_EQ(global("got"), "plain");
+}
+
+}  // namespace
