@@ -16,3 +16,34 @@ foreach(setting SCRIPT_KEY SCRIPT_SIGNATURE REQUEST_SALT SIGN_WORD OPEN_KEY GATE
                  PROPERTY COMPILE_DEFINITIONS "${var}=\"${${var}}\"")
   endif()
 endforeach()
+
+# Optional platform backends. Each one is compiled only where its library exists; its sources
+# carry an #if guard on the matching KV_HAVE_* definition.
+
+# Sound through SDL2 audio (the null backend is used otherwise).
+if(TARGET SDL2::SDL2)
+  target_link_libraries(kelvora_engine PRIVATE SDL2::SDL2)
+  target_compile_definitions(kelvora_engine PUBLIC KV_HAVE_SDL2=1)
+endif()
+
+# The JNI Java bridge: the NDK's jni.h on Android, the JDK's on the desktop.
+if(ANDROID)
+  set(KV_JNI_INCLUDE_DIRS "")
+  set(KV_HAVE_JNI ON)
+else()
+  set(KV_JDK_HINTS ${JAVA_INCLUDE_PATH} $ENV{JAVA_HOME}/include
+                   /usr/lib/jvm/java-17-openjdk-amd64/include /usr/lib/jvm/default-java/include)
+  find_path(KV_JNI_INCLUDE_DIR jni.h HINTS ${KV_JDK_HINTS} NO_DEFAULT_PATH)
+  find_path(KV_JNI_MD_INCLUDE_DIR jni_md.h HINTS ${KV_JNI_INCLUDE_DIR}/linux NO_DEFAULT_PATH)
+  find_library(KV_JVM_LIBRARY jvm HINTS ${KV_JNI_INCLUDE_DIR}/../lib/server NO_DEFAULT_PATH)
+  if(KV_JNI_INCLUDE_DIR AND KV_JNI_MD_INCLUDE_DIR)
+    set(KV_JNI_INCLUDE_DIRS ${KV_JNI_INCLUDE_DIR} ${KV_JNI_MD_INCLUDE_DIR})
+    set(KV_HAVE_JNI ON)
+  endif()
+endif()
+if(KV_HAVE_JNI)
+  target_include_directories(kelvora_engine SYSTEM PUBLIC ${KV_JNI_INCLUDE_DIRS})
+  target_compile_definitions(kelvora_engine PUBLIC KV_HAVE_JNI=1)
+else()
+  message(STATUS "kelvora: no jni.h found, the JNI Java bridge is left out")
+endif()
