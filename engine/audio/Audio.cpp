@@ -17,7 +17,9 @@ std::unique_ptr<AudioEngine>& slot() {
 
 }  // namespace
 
-AudioEngine& Audio::engine() { return *slot(); }
+AudioEngine& Audio::engine() {
+    return *slot();
+}
 
 void Audio::setEngine(std::unique_ptr<AudioEngine> engine) {
     slot() = engine ? std::move(engine) : std::make_unique<NullAudioEngine>();

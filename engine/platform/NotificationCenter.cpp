@@ -9,8 +9,8 @@ NotificationCenter& NotificationCenter::instance() {
     return center;
 }
 
-bool NotificationCenter::addObserver(const void* target, const std::string& name,
-                                     Callback callback, const void* sender) {
+bool NotificationCenter::addObserver(const void* target, const std::string& name, Callback callback,
+                                     const void* sender) {
     if (!callback || hasObserver(target, name)) return false;
     observers_.push_back(
         std::make_shared<Observer>(Observer{target, name, std::move(callback), sender}));
@@ -24,9 +24,8 @@ void NotificationCenter::detach(std::vector<std::shared_ptr<Observer>>::iterator
 }
 
 void NotificationCenter::removeObserver(const void* target, const std::string& name) {
-    auto it = std::find_if(observers_.begin(), observers_.end(), [&](const auto& o) {
-        return o->target == target && o->name == name;
-    });
+    auto it = std::find_if(observers_.begin(), observers_.end(),
+                           [&](const auto& o) { return o->target == target && o->name == name; });
     if (it != observers_.end()) detach(it);
 }
 
@@ -57,9 +56,8 @@ void NotificationCenter::postNotification(const std::string& name, void* object)
 }
 
 bool NotificationCenter::hasObserver(const void* target, const std::string& name) const {
-    return std::any_of(observers_.begin(), observers_.end(), [&](const auto& o) {
-        return o->target == target && o->name == name;
-    });
+    return std::any_of(observers_.begin(), observers_.end(),
+                       [&](const auto& o) { return o->target == target && o->name == name; });
 }
 
 }  // namespace kv

@@ -29,11 +29,11 @@ TEST(AudioTest, NullBackendLogsEveryCallInOrder) {
     audio.setEffectsVolume(0.25f);
     audio.end();
 
-    EXPECT_THAT(audio.callTexts(),
-                ElementsAre("playBackgroundMusic Music/city.mp3 loop",
-                            "setBackgroundMusicVolume 0.50", "playEffect Music/click.wav once #1",
-                            "playEffect Music/rain.wav loop #2", "stopEffect #1",
-                            "pauseBackgroundMusic", "setEffectsVolume 0.25", "end"));
+    EXPECT_THAT(
+        audio.callTexts(),
+        ElementsAre("playBackgroundMusic Music/city.mp3 loop", "setBackgroundMusicVolume 0.50",
+                    "playEffect Music/click.wav once #1", "playEffect Music/rain.wav loop #2",
+                    "stopEffect #1", "pauseBackgroundMusic", "setEffectsVolume 0.25", "end"));
     EXPECT_THAT(audio.playedEffects(), ElementsAre("Music/click.wav", "Music/rain.wav"));
     EXPECT_NE(click, rain);
 }
@@ -79,8 +79,8 @@ TEST(AudioTest, VolumesAreClampedToTheUnitRange) {
     struct Case {
         float in;
         float out;
-    } cases[] = {{0.3f, 0.3f}, {-0.5f, 0.f}, {1.5f, 1.f}, {0.f, 0.f}, {1.f, 1.f},
-                 {std::numeric_limits<float>::quiet_NaN(), 0.f}};
+    } cases[] = {{0.3f, 0.3f}, {-0.5f, 0.f}, {1.5f, 1.f},
+                 {0.f, 0.f},   {1.f, 1.f},   {std::numeric_limits<float>::quiet_NaN(), 0.f}};
     for (const Case& c : cases) {
         kv::NullAudioEngine audio;
         audio.setBackgroundMusicVolume(c.in);

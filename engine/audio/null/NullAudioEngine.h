@@ -13,8 +13,8 @@ struct AudioCall {
     std::string op;    // the AudioEngine method name, e.g. "playEffect"
     std::string file;  // for play, preload and unload calls
     bool loop = false;
-    unsigned id = 0;    // the effect id returned by playEffect, or the one passed to stopEffect
-    float volume = 0;   // for the two volume setters, after clamping
+    unsigned id = 0;   // the effect id returned by playEffect, or the one passed to stopEffect
+    float volume = 0;  // for the two volume setters, after clamping
     // Compact form for assertions: "playEffect Music/a.wav once #1", "setEffectsVolume 0.50".
     std::string text() const;
 };

@@ -64,7 +64,9 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::create() {
     return engine;
 }
 
-SdlAudioEngine::~SdlAudioEngine() { end(); }
+SdlAudioEngine::~SdlAudioEngine() {
+    end();
+}
 
 void SdlAudioEngine::callback(void* self, unsigned char* stream, int len) {
     auto* engine = static_cast<SdlAudioEngine*>(self);
@@ -185,7 +187,9 @@ void SdlAudioEngine::preloadEffect(const std::string& file) {
     if (Mixer::Clip clip = loadClip(file)) effects_[file] = std::move(clip);
 }
 
-void SdlAudioEngine::unloadEffect(const std::string& file) { effects_.erase(file); }
+void SdlAudioEngine::unloadEffect(const std::string& file) {
+    effects_.erase(file);
+}
 
 void SdlAudioEngine::end() {
     if (!device_) return;

@@ -13,7 +13,9 @@ std::unique_ptr<JavaBridge>& slot() {
 
 }  // namespace
 
-JavaBridge& Java::bridge() { return *slot(); }
+JavaBridge& Java::bridge() {
+    return *slot();
+}
 
 void Java::setBridge(std::unique_ptr<JavaBridge> bridge) {
     slot() = bridge ? std::move(bridge) : std::make_unique<RecordingJavaBridge>();

@@ -45,8 +45,8 @@ public:
             .intValue;
     }
     template <class... A>
-    bool callStaticBool(const std::string& cls, const std::string& method,
-                        const std::string& sig, A&&... args) {
+    bool callStaticBool(const std::string& cls, const std::string& method, const std::string& sig,
+                        A&&... args) {
         return run({cls, "", "", method, sig, {JavaArg(std::forward<A>(args))...}},
                    JavaSignature::Type::Bool)
             .boolValue;
@@ -64,9 +64,8 @@ public:
     }
     template <class... A>
     std::string callStaticObjectThenString(const std::string& cls, const std::string& getter,
-                                           const std::string& getterSig,
-                                           const std::string& method, const std::string& sig,
-                                           A&&... args) {
+                                           const std::string& getterSig, const std::string& method,
+                                           const std::string& sig, A&&... args) {
         return run({cls, getter, getterSig, method, sig, {JavaArg(std::forward<A>(args))...}},
                    JavaSignature::Type::String)
             .stringValue;
@@ -76,8 +75,8 @@ public:
     // showDialog(String title, String message) of the engine's Java helper class.
     static constexpr const char* kHelperClass = "org/kelvora/engine/KvHelper";
     bool showDialog(const std::string& title, const std::string& message) {
-        return callStaticVoid(kHelperClass, "showDialog",
-                              "(Ljava/lang/String;Ljava/lang/String;)V", title, message);
+        return callStaticVoid(kHelperClass, "showDialog", "(Ljava/lang/String;Ljava/lang/String;)V",
+                              title, message);
     }
 
     // Checks `call` against its signature and the result type the caller expects, then runs it.

@@ -4,9 +4,12 @@ namespace kv {
 
 std::string JavaArg::text() const {
     switch (kind_) {
-        case Kind::Int: return std::to_string(int_);
-        case Kind::Bool: return bool_ ? "true" : "false";
-        case Kind::String: break;
+        case Kind::Int:
+            return std::to_string(int_);
+        case Kind::Bool:
+            return bool_ ? "true" : "false";
+        case Kind::String:
+            break;
     }
     return null_ ? "null" : "\"" + str_ + "\"";
 }

@@ -12,10 +12,9 @@ class JavaArg {
 public:
     enum class Kind { Int, Bool, String };
 
-    template <class T,
-              std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
     JavaArg(T v) : kind_(Kind::Int), int_(static_cast<int32_t>(v)) {}  // NOLINT: implicit
-    JavaArg(bool v) : kind_(Kind::Bool), bool_(v) {}                    // NOLINT: implicit
+    JavaArg(bool v) : kind_(Kind::Bool), bool_(v) {}                   // NOLINT: implicit
     JavaArg(const char* s)  // NOLINT: implicit; null gives a null Java String
         : kind_(Kind::String), str_(s ? s : ""), null_(s == nullptr) {}
     JavaArg(std::string s) : kind_(Kind::String), str_(std::move(s)) {}  // NOLINT: implicit

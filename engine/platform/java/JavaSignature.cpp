@@ -10,10 +10,24 @@ using Type = JavaSignature::Type;
 bool readType(const std::string& s, size_t& pos, Type& out) {
     if (pos >= s.size()) return false;
     switch (s[pos]) {
-        case 'I': ++pos; out = Type::Int; return true;
-        case 'Z': ++pos; out = Type::Bool; return true;
-        case 'V': ++pos; out = Type::Void; return true;
-        case 'B': case 'C': case 'S': case 'J': case 'F': case 'D':
+        case 'I':
+            ++pos;
+            out = Type::Int;
+            return true;
+        case 'Z':
+            ++pos;
+            out = Type::Bool;
+            return true;
+        case 'V':
+            ++pos;
+            out = Type::Void;
+            return true;
+        case 'B':
+        case 'C':
+        case 'S':
+        case 'J':
+        case 'F':
+        case 'D':
             ++pos;
             out = Type::Other;
             return true;
@@ -39,21 +53,30 @@ bool readType(const std::string& s, size_t& pos, Type& out) {
 
 const char* typeName(Type t) {
     switch (t) {
-        case Type::Int: return "int";
-        case Type::Bool: return "boolean";
-        case Type::String: return "String";
-        case Type::Object: return "object";
-        case Type::Void: return "void";
-        case Type::Other: break;
+        case Type::Int:
+            return "int";
+        case Type::Bool:
+            return "boolean";
+        case Type::String:
+            return "String";
+        case Type::Object:
+            return "object";
+        case Type::Void:
+            return "void";
+        case Type::Other:
+            break;
     }
     return "unsupported type";
 }
 
 Type typeOf(const JavaArg& a) {
     switch (a.kind()) {
-        case JavaArg::Kind::Int: return Type::Int;
-        case JavaArg::Kind::Bool: return Type::Bool;
-        case JavaArg::Kind::String: break;
+        case JavaArg::Kind::Int:
+            return Type::Int;
+        case JavaArg::Kind::Bool:
+            return Type::Bool;
+        case JavaArg::Kind::String:
+            break;
     }
     return Type::String;
 }

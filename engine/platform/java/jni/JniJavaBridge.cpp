@@ -89,7 +89,8 @@ jclass JniJavaBridge::findClass(JNIEnv* e, const std::string& cls) {
         std::string dotted = cls;
         std::replace(dotted.begin(), dotted.end(), '/', '.');
         jstring name = e->NewStringUTF(dotted.c_str());
-        found = name ? static_cast<jclass>(e->CallObjectMethod(loader_, loadClass_, name)) : nullptr;
+        found =
+            name ? static_cast<jclass>(e->CallObjectMethod(loader_, loadClass_, name)) : nullptr;
     } else {
         found = e->FindClass(cls.c_str());
     }
@@ -142,8 +143,7 @@ JavaResult JniJavaBridge::invoke(const JavaCall& call, const JavaSignature& sig)
     return r;
 }
 
-JavaResult JniJavaBridge::invokeInFrame(JNIEnv* e, const JavaCall& call,
-                                        const JavaSignature& sig) {
+JavaResult JniJavaBridge::invokeInFrame(JNIEnv* e, const JavaCall& call, const JavaSignature& sig) {
     jclass cls = findClass(e, call.cls);
     if (!cls) {
         logMissingClass(call.cls);
@@ -179,8 +179,12 @@ JavaResult JniJavaBridge::invokeInFrame(JNIEnv* e, const JavaCall& call,
     for (size_t i = 0; i < call.args.size(); ++i) {
         const JavaArg& a = call.args[i];
         switch (a.kind()) {
-            case JavaArg::Kind::Int: args[i].i = a.asInt(); break;
-            case JavaArg::Kind::Bool: args[i].z = a.asBool() ? JNI_TRUE : JNI_FALSE; break;
+            case JavaArg::Kind::Int:
+                args[i].i = a.asInt();
+                break;
+            case JavaArg::Kind::Bool:
+                args[i].z = a.asBool() ? JNI_TRUE : JNI_FALSE;
+                break;
             case JavaArg::Kind::String:
                 args[i].l = newString(e, a);
                 if (clearException(e, call, "argument " + std::to_string(i + 1))) return {};

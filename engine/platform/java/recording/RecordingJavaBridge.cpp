@@ -23,8 +23,7 @@ void RecordingJavaBridge::returnString(const std::string& cls, const std::string
     setResult(cls, method, std::move(r));
 }
 
-void RecordingJavaBridge::returnInt(const std::string& cls, const std::string& method,
-                                    int value) {
+void RecordingJavaBridge::returnInt(const std::string& cls, const std::string& method, int value) {
     JavaResult r;
     r.intValue = value;
     setResult(cls, method, std::move(r));
