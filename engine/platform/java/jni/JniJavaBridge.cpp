@@ -41,8 +41,7 @@ std::string toUtf8(JNIEnv* e, jstring s) {
 
 JniJavaBridge::JniJavaBridge(JavaVM* vm, const char* anchorClass) : vm_(vm) {
     JNIEnv* e = anchorClass ? env() : nullptr;
-    if (!e) return;
-    e->PushLocalFrame(8);
+    if (!e || e->PushLocalFrame(8) != 0) return;
     jclass anchor = e->FindClass(anchorClass);
     jclass classClass = e->FindClass("java/lang/Class");
     jclass loaderClass = e->FindClass("java/lang/ClassLoader");
