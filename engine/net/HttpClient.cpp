@@ -1,5 +1,7 @@
 #include "engine/net/HttpClient.h"
 
+#include "engine/log/Log.h"
+#include "engine/net/UrlEncode.h"
 #include "engine/net/curl/CurlMultiBackend.h"
 
 namespace kv {
@@ -62,6 +64,11 @@ size_t HttpClient::deliverAnswers() {
         if (it == pending_.end()) continue;
         answer.response.request = std::move(it->second);
         pending_.erase(it);
+        const HttpResponse& r = answer.response;
+        if (!r.succeeded) {
+            log("HTTP %s failed (%s): %s", urlForLog(r.request.url).c_str(), httpErrorName(r.error),
+                r.errorText.c_str());
+        }
         if (answer.response.request.callback) answer.response.request.callback(answer.response);
         ++delivered;
         // The answer (with the request, its target and its callback) dies here, after the call.

@@ -16,6 +16,8 @@ const char* httpErrorName(HttpError error) {
             return "stalled";
         case HttpError::Timeout:
             return "timeout";
+        case HttpError::Tls:
+            return "tls";
         case HttpError::Invalid:
             return "invalid";
         case HttpError::Transfer:

@@ -22,6 +22,7 @@ enum class HttpError {
     ConnectTimeout,  // no connection (TCP and TLS) within the connect time-out
     Stalled,         // connected, then no data moved for the stall time-out
     Timeout,         // the total time-out of a blocking transfer ran out
+    Tls,             // TLS handshake failed or the peer's certificate did not verify
     Invalid,         // the request itself was malformed (bad URL, CR/LF in a header)
     Transfer,        // any other transport failure (TLS, reset, short read, ...)
 };

@@ -39,4 +39,25 @@ std::string buildFormBody(const FormFields& fields) {
     return body;
 }
 
+std::string urlForLog(std::string_view url) {
+    url = url.substr(0, url.find_first_of("?#"));
+    size_t authority = url.find("://");
+    authority = authority == std::string_view::npos ? 0 : authority + 3;
+    size_t pathStart = url.find('/', authority);
+    size_t at = url.substr(0, pathStart).rfind('@');
+    std::string kept(url);
+    if (at != std::string_view::npos && at >= authority) kept.erase(authority, at + 1 - authority);
+    // Control bytes would let a URL forge log lines.
+    std::string out;
+    for (char ch : kept) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            out += urlEncode(std::string_view(&ch, 1));
+        } else {
+            out.push_back(ch);
+        }
+    }
+    return out;
+}
+
 }  // namespace kv

@@ -17,4 +17,7 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 // "k1=v1&k2=v2" in the given order, keys and values encoded with urlEncode.
 std::string buildFormBody(const FormFields& fields);
 
+// The URL without user info, query and fragment, for log lines: queries carry tokens and keys.
+std::string urlForLog(std::string_view url);
+
 }  // namespace kv

@@ -31,4 +31,19 @@ TEST(UrlEncodeTest, FormBodyEncodesKeysAndValuesInOrder) {
     EXPECT_EQ(kv::buildFormBody({{"name", "x&uid=1"}}), "name=x%26uid%3D1");
 }
 
+TEST(UrlEncodeTest, LoggedUrlsLoseCredentialsAndQueries) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"http://h/p", "http://h/p"},
+        {"https://h:8080/list?uid=1&token=secret", "https://h:8080/list"},
+        {"http://user:pw@h/p#frag", "http://h/p"},
+        {"http://h/a@b?x=1", "http://h/a@b"},
+        {"http://u@h", "http://h"},
+        {"http://h/a\r\nforged line", "http://h/a%0D%0Aforged line"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kv::urlForLog(c.in), c.out) << c.in;
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/net/HttpBlocking.h"
 
+#include "engine/log/Log.h"
+#include "engine/net/UrlEncode.h"
 #include "engine/net/curl/CurlEasy.h"
 
 namespace kv {
@@ -15,6 +17,10 @@ HttpResponse httpGetBlocking(const std::string& url, int timeoutSeconds) {
     HttpResponse response;
     if (auto easy = curl::CurlEasy::create(transfer, &response)) {
         response = easy->finish(curl_easy_perform(easy->handle()));
+    }
+    if (!response.succeeded) {
+        log("HTTP %s failed (%s): %s", urlForLog(url).c_str(), httpErrorName(response.error),
+            response.errorText.c_str());
     }
     response.request.url = url;
     response.request.method = HttpMethod::Get;
