@@ -47,3 +47,8 @@ if(KV_HAVE_JNI)
 else()
   message(STATUS "kelvora: no jni.h found, the JNI Java bridge is left out")
 endif()
+
+# The engine's script bindings, generated from their .pkg files at build time.
+include(KvTolua)
+kv_tolua_bindings(TARGET kelvora_engine NAME kvengine
+                  PKG ${CMAKE_CURRENT_SOURCE_DIR}/script/bindings/Engine.pkg)

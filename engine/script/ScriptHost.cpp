@@ -8,6 +8,7 @@
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
 #include "engine/script/ScriptLibs.h"
+#include "engine/script/bindings/EngineGlue.h"
 
 namespace kv {
 
@@ -57,7 +58,7 @@ void ScriptHost::open() {
     script::installModuleLoader(L_);
     script::installJson(L_);
     handlers_.attach(L_);
-    collectObjectTables();
+    openBindings(script::openEngineBindings, "engine");
 }
 
 void ScriptHost::close() {

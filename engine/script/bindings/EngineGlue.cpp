@@ -1,0 +1,114 @@
+#include "engine/script/bindings/EngineGlue.h"
+
+#include <tolua++.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/files/FileSystem.h"
+#include "engine/log/Log.h"
+
+int tolua_kvengine_open(lua_State* L);
+
+namespace kv {
+
+void scriptLog(const char* text) {
+    log("%s", text ? text : "");
+}
+
+namespace script {
+
+namespace {
+
+// Same checks, order and messages as the generated functions: argument types first, then self.
+FileSystem* self(lua_State* L, const char* fn) {
+    auto* fs = static_cast<FileSystem*>(tolua_tousertype(L, 1, nullptr));
+    if (!fs) luaL_error(L, "invalid 'self' in function '%s'", fn);
+    return fs;
+}
+
+int searchPaths(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "kv::FileSystem", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
+        tolua_error(L, "#ferror in function 'searchPaths'.", &err);
+        return 0;
+    }
+    const auto& paths = self(L, "searchPaths")->searchPaths();
+    lua_createtable(L, static_cast<int>(paths.size()), 0);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        lua_pushlstring(L, paths[i].data(), paths[i].size());
+        lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+    return 1;
+}
+
+// setSearchPaths({dir, ...}): entries that are not strings are skipped.
+int setSearchPaths(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "kv::FileSystem", 0, &err) || !tolua_istable(L, 2, 0, &err) ||
+        !tolua_isnoobj(L, 3, &err)) {
+        tolua_error(L, "#ferror in function 'setSearchPaths'.", &err);
+        return 0;
+    }
+    FileSystem* fs = self(L, "setSearchPaths");
+    std::vector<std::string> paths;
+    const int n = static_cast<int>(lua_objlen(L, 2));
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, 2, i);
+        if (lua_type(L, -1) == LUA_TSTRING) paths.emplace_back(lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+    fs->setSearchPaths(paths);
+    return 0;
+}
+
+// readText(name): the file's text, or nil when it cannot be read.
+int readText(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "kv::FileSystem", 0, &err) || !tolua_isstring(L, 2, 0, &err) ||
+        !tolua_isnoobj(L, 3, &err)) {
+        tolua_error(L, "#ferror in function 'readText'.", &err);
+        return 0;
+    }
+    FileSystem* fs = self(L, "readText");
+    auto text = fs->readText(lua_tostring(L, 2));
+    if (!text) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushlstring(L, text->data(), text->size());
+    return 1;
+}
+
+// kv.isNull(obj): true for nil and for objects whose native side is gone.
+int isNull(lua_State* L) {
+    bool null = lua_isnil(L, 1) ||
+                (lua_type(L, 1) == LUA_TUSERDATA && !*static_cast<void**>(lua_touserdata(L, 1)));
+    lua_pushboolean(L, null);
+    return 1;
+}
+
+void setMethod(lua_State* L, const char* type, const char* name, lua_CFunction fn) {
+    luaL_getmetatable(L, type);
+    lua_pushstring(L, name);
+    lua_pushcfunction(L, fn);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+}  // namespace
+
+int openEngineBindings(lua_State* L) {
+    tolua_kvengine_open(L);
+    setMethod(L, "kv::FileSystem", "searchPaths", searchPaths);
+    setMethod(L, "kv::FileSystem", "setSearchPaths", setSearchPaths);
+    setMethod(L, "kv::FileSystem", "readText", readText);
+    lua_getglobal(L, "kv");
+    lua_pushcfunction(L, isNull);
+    lua_setfield(L, -2, "isNull");
+    lua_pop(L, 1);
+    return 0;
+}
+
+}  // namespace script
+}  // namespace kv

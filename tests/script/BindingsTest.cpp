@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "ScriptFixture.h"
+#include "TempDir.h"
+#include "engine/base/AutoreleasePool.h"
+#include "tolua_kvtest.h"
+
+namespace {
+
+using kvtest::ScriptTest;
+
+class BindingsTest : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        ASSERT_TRUE(host().openBindings(tolua_kvtest_open, "kvtest"));
+    }
+    void TearDown() override {
+        kv::AutoreleasePool::instance().drain();
+        kvtest::Probe::useSlot = false;
+        ScriptTest::TearDown();
+    }
+    // Runs `code` (which must set the global `err`) and returns `err`.
+    std::string errorOf(const std::string& code) {
+        EXPECT_TRUE(host().executeString(code));
+        return global("err");
+    }
+    static void drain() { kv::AutoreleasePool::instance().drain(); }
+};
+
+TEST_F(BindingsTest, StaticAndMemberCallsAndObjectIdentity) {
+    ASSERT_TRUE(host().executeString(R"(
+        sum = kvtest.Probe:add(2, 3)
+        p = kvtest.Probe:create(4)
+        p:setValue(p:getValue() + 1)
+        text = p:describe('v')
+        same = tostring(rawequal(p:self(), p))
+        refs = p:refCount()
+    )"));
+    EXPECT_EQ(global("sum"), "5");
+    EXPECT_EQ(global("text"), "v5");
+    EXPECT_EQ(global("same"), "true");
+    EXPECT_EQ(global("refs"), "1");
+
+    // Native code pushing the same object gets the same userdata.
+    lua_getglobal(L(), "p");
+    auto* probe = static_cast<kvtest::Probe*>(*static_cast<void**>(lua_touserdata(L(), -1)));
+    kv::script::push(L(), probe, "kvtest::Probe");
+    EXPECT_TRUE(lua_rawequal(L(), -1, -2));
+    lua_settop(L(), 0);
+    EXPECT_TRUE(probe->isScriptVisible());
+}
+
+TEST_F(BindingsTest, DestroyedObjectRaisesInvalidSelf) {
+    ASSERT_TRUE(host().executeString(R"(
+        p = kvtest.Probe:create(5)
+        p.note = 'peer data'
+        m = kvtest.MultiProbe:create()
+        assert(p:getValue() == 5 and m:getTag() == 7)
+    )"));
+    drain();  // both objects die: nothing retained them
+    EXPECT_NE(errorOf("_, err = pcall(function() return p:getValue() end)")
+                  .find("invalid 'self' in function 'getValue'"),
+              std::string::npos);
+    // Ref is not the first base of MultiProbe: its pushed address is dropped as well.
+    EXPECT_NE(errorOf("_, err = pcall(function() return m:getTag() end)")
+                  .find("invalid 'self' in function 'getTag'"),
+              std::string::npos);
+    ASSERT_TRUE(host().executeString(
+        "note = tostring(p.note); null = tostring(kv.isNull(p) and kv.isNull(m))"));
+    EXPECT_EQ(global("note"), "nil");
+    EXPECT_EQ(global("null"), "true");
+}
+
+TEST_F(BindingsTest, NewObjectAtADeadObjectsAddressIsANewScriptObject) {
+    kvtest::Probe::useSlot = true;
+    ASSERT_TRUE(host().executeString("old = kvtest.Probe:create(1); old.note = 'old'"));
+    drain();
+    ASSERT_TRUE(host().executeString(R"(
+        new = kvtest.Probe:create(2)
+        distinct = tostring(not rawequal(old, new))
+        value = new:getValue()
+        note = tostring(new.note)
+        _, err = pcall(function() return old:getValue() end)
+    )"));
+    EXPECT_EQ(global("distinct"), "true");
+    EXPECT_EQ(global("value"), "2");
+    EXPECT_EQ(global("note"), "nil");
+    EXPECT_NE(global("err").find("invalid 'self'"), std::string::npos);
+}
+
+TEST_F(BindingsTest, WrongArgumentsGiveTheStandardMessages) {
+    ASSERT_TRUE(host().executeString("p = kvtest.Probe:create(1); m = kvtest.MultiProbe:create()"));
+    struct Case {
+        const char* call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"kvtest.Probe:add(1, 'x')",
+         "error in function 'add'.\n     argument #3 is 'string'; 'number' expected."},
+        {"p:setValue({})",
+         "error in function 'setValue'.\n     argument #2 is 'table'; 'number' expected."},
+        {"p.getValue(m)",
+         "error in function 'getValue'.\n     argument #1 is 'kvtest::MultiProbe'; "
+         "'kvtest::Probe' expected."},
+        {"p.getValue(nil)", "invalid 'self' in function 'getValue'"},  // a null object
+        {"p:getValue(1)",
+         "error in function 'getValue'.\n     argument #2 is 'number'; '[no object]' expected."},
+        {"kv.FileSystem:instance():readText({})",
+         "error in function 'readText'.\n     argument #2 is 'table'; 'string' expected."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::string err =
+            errorOf(std::string("_, err = pcall(function() return ") + c.call + " end)");
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+}
+
+TEST_F(BindingsTest, HandlerReceivesANativeObject) {
+    lua_register(L(), "register", [](lua_State* L) {
+        lua_pushinteger(L, kv::ScriptHost::instance().handlers().registerHandler(L, 1));
+        return 1;
+    });
+    ASSERT_TRUE(
+        host().executeString("h = register(function(o) seen = o; return o:getValue() end)"));
+    lua_getglobal(L(), "h");
+    int h = static_cast<int>(lua_tointeger(L(), -1));
+    lua_pop(L(), 1);
+    kvtest::Probe* probe = kvtest::Probe::create(33);
+    EXPECT_EQ(host().handlers().call<int>(h, kv::script::ScriptObject(probe, "kvtest::Probe")), 33);
+    drain();
+    ASSERT_TRUE(host().executeString("_, err = pcall(function() return seen:getValue() end)"));
+    EXPECT_NE(global("err").find("invalid 'self'"), std::string::npos);
+}
+
+TEST_F(BindingsTest, EngineFileSystemAndLog) {
+    kvtest::TempDir dir;
+    dir.write("data/hello.txt", "hi there");
+    kv::FileSystem::instance().setSearchPaths({dir.path()});
+    ASSERT_TRUE(host().executeString(R"(
+        local fs = kv.FileSystem:instance()
+        found = fs:fullPathFor('data/hello.txt')
+        text = fs:readText('data/hello.txt')
+        missing = tostring(fs:readText('data/none.txt'))
+        fs:addSearchPath('/tmp/kv-extra', false)
+        local paths = fs:searchPaths()
+        count, last = #paths, paths[#paths]
+        absolute = tostring(kv.FileSystem:isAbsolute('/x') and not kv.FileSystem:isAbsolute('x'))
+        kv.log('from the script')
+    )"));
+    EXPECT_EQ(global("found"), dir.file("data/hello.txt"));
+    EXPECT_EQ(global("text"), "hi there");
+    EXPECT_EQ(global("missing"), "nil");
+    EXPECT_EQ(global("count"), "2");
+    EXPECT_EQ(global("last"), "/tmp/kv-extra/");
+    EXPECT_EQ(global("absolute"), "true");
+    EXPECT_TRUE(log_.contains("from the script"));
+}
+
+}  // namespace
