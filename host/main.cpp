@@ -1,12 +1,11 @@
 // The desktop host: stands in for the phone's activity and renderer. It sets up the view and
 // the writable directory, then plays frames headless with a fixed delta or in real time.
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
-#include "engine/base/AutoreleasePool.h"
+#include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
 #include "host/HostOptions.h"
 
 int main(int argc, char** argv) {
@@ -18,11 +17,21 @@ int main(int argc, char** argv) {
     for (auto& root : opts.contentRoots) fs.addSearchPath(root);
     kv::log("host: view %dx%d, writable %s", opts.width, opts.height, fs.writableDir().c_str());
 
-    auto frameTime = std::chrono::duration<double>(opts.dt);
-    for (int frame = 0; opts.frames < 0 || frame < opts.frames; ++frame) {
-        kv::AutoreleasePool::instance().drain();
-        if (opts.frames < 0) std::this_thread::sleep_for(frameTime);
+    auto& director = kv::Director::instance();
+    director.setFrameSize(static_cast<float>(opts.width), static_cast<float>(opts.height));
+    director.setDesignResolutionSize(static_cast<float>(opts.width),
+                                     static_cast<float>(opts.height),
+                                     kv::ResolutionPolicy::EXACT_FIT);
+    director.runWithScene(kv::Scene::create());
+
+    uint64_t played = 0;
+    if (opts.frames >= 0) {
+        for (int frame = 0; frame < opts.frames; ++frame) director.mainLoop(opts.dt);
+        played = static_cast<uint64_t>(opts.frames);
+    } else {
+        played = director.runRealTime(1.0 / opts.dt);
     }
-    kv::log("host: played %d frames", opts.frames);
+    kv::log("host: played %llu frames", static_cast<unsigned long long>(played));
+    director.reset();
     return 0;
 }

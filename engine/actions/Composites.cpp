@@ -1,0 +1,299 @@
+#include "engine/actions/Composites.h"
+
+#include <algorithm>
+
+#include "engine/actions/Intervals.h"
+#include "engine/log/Log.h"
+
+namespace kv {
+
+namespace {
+std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& in) {
+    std::vector<FiniteTimeAction*> out;
+    for (FiniteTimeAction* a : in) {
+        if (!a) continue;
+        a->retain();
+        out.push_back(a);
+    }
+    return out;
+}
+
+void releaseAll(std::vector<FiniteTimeAction*>& list) {
+    for (FiniteTimeAction* a : list) a->release();
+    list.clear();
+}
+
+// Clones (or reverses) every action; false when one of them has no such form.
+template <class F>
+bool mapAll(const std::vector<FiniteTimeAction*>& in, std::vector<FiniteTimeAction*>& out, F f) {
+    for (FiniteTimeAction* a : in) {
+        FiniteTimeAction* m = f(a);
+        if (!m) return false;
+        out.push_back(m);
+    }
+    return true;
+}
+}  // namespace
+
+// --- Sequence
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return makeAutoreleased<Sequence>(actions);
+}
+
+Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions)
+    : ActionInterval(0), actions_(retainAll(actions)) {
+    if (actions_.size() != actions.size()) log("Sequence: null actions skipped");
+    refreshDuration();
+}
+
+Sequence::~Sequence() {
+    releaseAll(actions_);
+}
+
+void Sequence::refreshDuration() {
+    double d = 0;
+    for (FiniteTimeAction* a : actions_) d += a->getDuration();
+    duration_ = d;
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    index_ = 0;
+    childStarted_ = false;
+    childTime_ = 0;
+    last_ = 0;
+    refreshDuration();
+}
+
+void Sequence::advance(double elapsed) {
+    elapsed_ = elapsed;
+    double carry = elapsed - last_;
+    last_ = elapsed;
+    refreshDuration();
+    while (index_ < actions_.size()) {
+        FiniteTimeAction* a = actions_[index_];
+        if (!childStarted_) {
+            a->startWithTarget(target_);
+            childStarted_ = true;
+            childTime_ = 0;
+        }
+        childTime_ += carry;
+        a->advance(childTime_);
+        if (!a->isDone()) break;
+        // Kept even when a hair below zero, so rounds of 1/60 s add up without drift.
+        carry = childTime_ - a->getDuration();
+        a->stop();
+        childStarted_ = false;
+        ++index_;
+    }
+}
+
+void Sequence::stop() {
+    if (index_ < actions_.size() && childStarted_) actions_[index_]->stop();
+    childStarted_ = false;
+    ActionInterval::stop();
+}
+
+Sequence* Sequence::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    mapAll(actions_, copies, [](FiniteTimeAction* a) { return a->clone(); });
+    return create(copies);
+}
+
+Sequence* Sequence::reverse() const {
+    std::vector<FiniteTimeAction*> reversed;
+    std::vector<FiniteTimeAction*> backwards(actions_.rbegin(), actions_.rend());
+    if (!mapAll(backwards, reversed, [](FiniteTimeAction* a) { return a->reverse(); }))
+        return nullptr;
+    return create(reversed);
+}
+
+// --- Spawn
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return makeAutoreleased<Spawn>(actions);
+}
+
+Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions)
+    : ActionInterval(0), actions_(retainAll(actions)), finished_(actions_.size(), false) {
+    if (actions_.size() != actions.size()) log("Spawn: null actions skipped");
+    refreshDuration();
+}
+
+Spawn::~Spawn() {
+    releaseAll(actions_);
+}
+
+void Spawn::refreshDuration() {
+    double d = 0;
+    for (FiniteTimeAction* a : actions_) d = std::max(d, a->getDuration());
+    duration_ = d;
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    std::fill(finished_.begin(), finished_.end(), false);
+    for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
+    refreshDuration();
+}
+
+void Spawn::advance(double elapsed) {
+    elapsed_ = elapsed;
+    refreshDuration();
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (finished_[i]) continue;
+        actions_[i]->advance(elapsed);
+        if (actions_[i]->isDone()) {
+            actions_[i]->stop();
+            finished_[i] = true;
+        }
+    }
+}
+
+bool Spawn::isDone() const {
+    return std::all_of(finished_.begin(), finished_.end(), [](bool f) { return f; });
+}
+
+void Spawn::stop() {
+    for (size_t i = 0; i < actions_.size(); ++i)
+        if (!finished_[i]) actions_[i]->stop();
+    ActionInterval::stop();
+}
+
+Spawn* Spawn::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    mapAll(actions_, copies, [](FiniteTimeAction* a) { return a->clone(); });
+    return create(copies);
+}
+
+Spawn* Spawn::reverse() const {
+    // Shorter actions wait so that every reversed action ends together.
+    double total = duration_;
+    std::vector<FiniteTimeAction*> reversed;
+    bool ok = mapAll(actions_, reversed, [total](FiniteTimeAction* a) -> FiniteTimeAction* {
+        FiniteTimeAction* r = a->reverse();
+        if (!r) return nullptr;
+        double wait = total - a->getDuration();
+        if (wait <= kActionTimeEpsilon) return r;
+        return Sequence::create(DelayTime::create(wait), r);
+    });
+    return ok ? create(reversed) : nullptr;
+}
+
+// --- Repeat
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    if (!action) {
+        log("Repeat: null action");
+        return nullptr;
+    }
+    return makeAutoreleased<Repeat>(action, times);
+}
+
+Repeat::Repeat(FiniteTimeAction* action, unsigned times)
+    : ActionInterval(action->getDuration() * times), inner_(action), times_(times) {}
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    count_ = 0;
+    innerStarted_ = false;
+    done_ = times_ == 0;
+    innerTime_ = 0;
+    last_ = 0;
+}
+
+void Repeat::advance(double elapsed) {
+    elapsed_ = elapsed;
+    double carry = elapsed - last_;
+    last_ = elapsed;
+    duration_ = inner_->getDuration() * times_;
+    while (!done_) {
+        if (!innerStarted_) {
+            inner_->startWithTarget(target_);
+            innerStarted_ = true;
+            innerTime_ = 0;
+        }
+        innerTime_ += carry;
+        inner_->advance(innerTime_);
+        if (!inner_->isDone()) break;
+        carry = innerTime_ - inner_->getDuration();
+        inner_->stop();
+        innerStarted_ = false;
+        if (++count_ >= times_) done_ = true;
+    }
+}
+
+void Repeat::stop() {
+    if (innerStarted_) inner_->stop();
+    innerStarted_ = false;
+    ActionInterval::stop();
+}
+
+Repeat* Repeat::clone() const {
+    return create(inner_->clone(), times_);
+}
+
+Repeat* Repeat::reverse() const {
+    FiniteTimeAction* r = inner_->reverse();
+    return r ? create(r, times_) : nullptr;
+}
+
+// --- RepeatForever
+
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
+    if (!action) {
+        log("RepeatForever: null action");
+        return nullptr;
+    }
+    return makeAutoreleased<RepeatForever>(action);
+}
+
+RepeatForever::RepeatForever(FiniteTimeAction* action)
+    : ActionInterval(action->getDuration()), inner_(action) {}
+
+void RepeatForever::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    innerStarted_ = false;
+    innerTime_ = 0;
+    last_ = 0;
+}
+
+void RepeatForever::advance(double elapsed) {
+    elapsed_ = elapsed;
+    double carry = elapsed - last_;
+    last_ = elapsed;
+    duration_ = inner_->getDuration();
+    for (;;) {
+        if (!innerStarted_) {
+            inner_->startWithTarget(target_);
+            innerStarted_ = true;
+            innerTime_ = 0;
+        }
+        innerTime_ += carry;
+        inner_->advance(innerTime_);
+        if (!inner_->isDone()) break;
+        carry = innerTime_ - inner_->getDuration();
+        inner_->stop();
+        innerStarted_ = false;
+        // A round that takes no time runs once per step, never in an endless loop.
+        if (inner_->getDuration() <= kActionTimeEpsilon) break;
+    }
+}
+
+void RepeatForever::stop() {
+    if (innerStarted_) inner_->stop();
+    innerStarted_ = false;
+    ActionInterval::stop();
+}
+
+RepeatForever* RepeatForever::clone() const {
+    return create(inner_->clone());
+}
+
+RepeatForever* RepeatForever::reverse() const {
+    FiniteTimeAction* r = inner_->reverse();
+    return r ? create(r) : nullptr;
+}
+
+}  // namespace kv

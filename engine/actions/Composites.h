@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/actions/Action.h"
+
+namespace kv {
+
+// Runs actions one after another. Time left over when one ends goes to the next in the same
+// frame, so a sequence lasts exactly the sum of its parts. Null entries are skipped.
+class Sequence : public ActionInterval {
+public:
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    template <class... A>
+    static Sequence* create(FiniteTimeAction* first, A*... rest) {
+        return create(std::vector<FiniteTimeAction*>{first, rest...});
+    }
+    explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
+    ~Sequence() override;
+
+    void startWithTarget(Node* target) override;
+    void advance(double elapsed) override;
+    void update(float t) override { advance(t * duration_); }
+    bool isDone() const override { return index_ >= actions_.size(); }
+    void stop() override;
+    Sequence* clone() const override;
+    Sequence* reverse() const override;
+    const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
+
+private:
+    void refreshDuration();
+
+    std::vector<FiniteTimeAction*> actions_;  // retained
+    size_t index_ = 0;
+    bool childStarted_ = false;
+    double childTime_ = 0;
+    double last_ = 0;
+};
+
+// Runs actions together; done when the longest is done.
+class Spawn : public ActionInterval {
+public:
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    template <class... A>
+    static Spawn* create(FiniteTimeAction* first, A*... rest) {
+        return create(std::vector<FiniteTimeAction*>{first, rest...});
+    }
+    explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
+    ~Spawn() override;
+
+    void startWithTarget(Node* target) override;
+    void advance(double elapsed) override;
+    void update(float t) override { advance(t * duration_); }
+    bool isDone() const override;
+    void stop() override;
+    Spawn* clone() const override;
+    Spawn* reverse() const override;
+
+private:
+    void refreshDuration();
+
+    std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<bool> finished_;
+};
+
+// Runs an action `times` times in a row (leftover time carried into the next round).
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    Repeat(FiniteTimeAction* action, unsigned times);
+
+    void startWithTarget(Node* target) override;
+    void advance(double elapsed) override;
+    void update(float t) override { advance(t * duration_); }
+    bool isDone() const override { return done_; }
+    void stop() override;
+    Repeat* clone() const override;
+    Repeat* reverse() const override;
+    FiniteTimeAction* getInnerAction() const { return inner_.get(); }
+    unsigned getTimes() const { return times_; }
+
+private:
+    RefPtr<FiniteTimeAction> inner_;
+    unsigned times_;
+    unsigned count_ = 0;
+    bool innerStarted_ = false;
+    bool done_ = false;
+    double innerTime_ = 0;
+    double last_ = 0;
+};
+
+// Runs an action again and again, without drift: each round starts where the last one ended.
+class RepeatForever : public ActionInterval {
+public:
+    static RepeatForever* create(FiniteTimeAction* action);
+    explicit RepeatForever(FiniteTimeAction* action);
+
+    void startWithTarget(Node* target) override;
+    void advance(double elapsed) override;
+    bool isDone() const override { return false; }
+    void stop() override;
+    RepeatForever* clone() const override;
+    RepeatForever* reverse() const override;
+    FiniteTimeAction* getInnerAction() const { return inner_.get(); }
+
+private:
+    RefPtr<FiniteTimeAction> inner_;
+    bool innerStarted_ = false;
+    double innerTime_ = 0;
+    double last_ = 0;
+};
+
+}  // namespace kv
