@@ -7,6 +7,7 @@
 #include "engine/crypto/Xxtea.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
+#include "engine/script/ScriptFastIndex.h"
 #include "engine/script/ScriptLibs.h"
 #include "engine/script/bindings/EngineGlue.h"
 
@@ -187,6 +188,7 @@ bool ScriptHost::openBindings(int (*open)(lua_State*), const char* name) {
     lua_settop(L_, top);
     if (!ok) log("script bindings %s failed to open", name);
     collectObjectTables();
+    script::installFastIndex(L_);
     return ok;
 }
 

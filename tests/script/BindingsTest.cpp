@@ -52,6 +52,30 @@ TEST_F(BindingsTest, StaticAndMemberCallsAndObjectIdentity) {
     EXPECT_TRUE(probe->isScriptVisible());
 }
 
+// Member lookup: per-object fields (the peer) shadow the class, variables and base-class
+// methods resolve, unknown names give nil.
+TEST_F(BindingsTest, MemberLookupOrder) {
+    ASSERT_TRUE(host().executeString(R"(
+        p = kvtest.Probe:create(3)
+        q = kvtest.Probe:create(4)
+        p.counter = 9
+        counter = p.counter
+        p.getValue = function() return 'shadowed' end
+        shadowed, plain = p:getValue(), q:getValue()
+        p.extra = 'mine'
+        extra, other = p.extra, tostring(q.extra)
+        missing = tostring(p.noSuchMember)
+        refs = q:refCount()
+    )"));
+    EXPECT_EQ(global("counter"), "9");
+    EXPECT_EQ(global("shadowed"), "shadowed");
+    EXPECT_EQ(global("plain"), "4");
+    EXPECT_EQ(global("extra"), "mine");
+    EXPECT_EQ(global("other"), "nil");
+    EXPECT_EQ(global("missing"), "nil");
+    EXPECT_EQ(global("refs"), "1");
+}
+
 TEST_F(BindingsTest, DestroyedObjectRaisesInvalidSelf) {
     ASSERT_TRUE(host().executeString(R"(
         p = kvtest.Probe:create(5)

@@ -20,6 +20,7 @@ public:
         return prefix + std::to_string(value_);
     }
     Probe* self() { return this; }
+    int counter = 0;  // a bound variable
 
     // Placement in a fixed slot, so a test can put a new object where a dead one lived (the
     // allocator would not reuse the address on demand).

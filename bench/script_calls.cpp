@@ -1,0 +1,118 @@
+// Cost of calling native code from scripts: tolua++-generated static and member calls against a
+// hand-written lua_CFunction doing the same work without checks. Each iteration runs a script
+// loop of kCalls calls; items/s is calls per second.
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+
+#include "engine/base/Ref.h"
+#include "engine/files/FileSystem.h"
+#include "engine/script/ScriptHost.h"
+#include "engine/script/ScriptObjects.h"
+
+namespace {
+
+constexpr int kCalls = 1000;
+
+struct BenchRef : kv::Ref {};
+
+// The raw forms: no type checks, no class lookup.
+int rawRefCount(lua_State* L) {
+    auto* ref = *static_cast<kv::Ref**>(lua_touserdata(L, 1));
+    lua_pushinteger(L, ref->refCount());
+    return 1;
+}
+
+int rawIsAbsolute(lua_State* L) {
+    lua_pushboolean(L, kv::FileSystem::isAbsolute(lua_tostring(L, 1)));
+    return 1;
+}
+
+lua_State* setUp() {
+    static BenchRef* obj = [] {
+        auto* o = new BenchRef();  // lives for the whole run
+        kv::ScriptHost& host = kv::ScriptHost::instance();
+        lua_State* L = host.state();
+        kv::script::push(L, static_cast<kv::Ref*>(o), "kv::Ref");
+        lua_setglobal(L, "obj");
+        lua_register(L, "rawRefCount", rawRefCount);
+        lua_register(L, "rawIsAbsolute", rawIsAbsolute);
+        // The raw function as a member of the same class, called like the bound one.
+        luaL_getmetatable(L, "kv::Ref");
+        lua_pushcfunction(L, rawRefCount);
+        lua_setfield(L, -2, "rawRefCount");
+        lua_pop(L, 1);
+        host.executeString(R"(
+            function loop_raw_function(n)
+                local f, o = rawRefCount, obj
+                for i = 1, n do f(o) end
+            end
+            function loop_raw_method(n)
+                local o = obj
+                for i = 1, n do o:rawRefCount() end
+            end
+            function loop_bound_method(n)
+                local o = obj
+                for i = 1, n do o:refCount() end
+            end
+            function loop_bound_method_cached(n)
+                local o = obj
+                local f = o.refCount
+                for i = 1, n do f(o) end
+            end
+            function loop_raw_static(n)
+                local f = rawIsAbsolute
+                for i = 1, n do f('/data') end
+            end
+            function loop_bound_static(n)
+                local FS = kv.FileSystem
+                for i = 1, n do FS:isAbsolute('/data') end
+            end
+        )");
+        return o;
+    }();
+    (void)obj;
+    return kv::ScriptHost::instance().state();
+}
+
+void runLoop(benchmark::State& state, const char* loop) {
+    lua_State* L = setUp();
+    for (auto _ : state) {
+        lua_getglobal(L, loop);
+        lua_pushinteger(L, kCalls);
+        if (lua_pcall(L, 1, 0, 0) != 0) {
+            state.SkipWithError(lua_tostring(L, -1));
+            lua_pop(L, 1);
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+
+void BM_RawFunction(benchmark::State& s) {
+    runLoop(s, "loop_raw_function");
+}
+void BM_RawMethod(benchmark::State& s) {
+    runLoop(s, "loop_raw_method");
+}
+void BM_BoundMethod(benchmark::State& s) {
+    runLoop(s, "loop_bound_method");
+}
+void BM_BoundMethodCached(benchmark::State& s) {
+    runLoop(s, "loop_bound_method_cached");
+}
+void BM_RawStatic(benchmark::State& s) {
+    runLoop(s, "loop_raw_static");
+}
+void BM_BoundStatic(benchmark::State& s) {
+    runLoop(s, "loop_bound_static");
+}
+
+BENCHMARK(BM_RawFunction);
+BENCHMARK(BM_RawMethod);
+BENCHMARK(BM_BoundMethod);
+BENCHMARK(BM_BoundMethodCached);
+BENCHMARK(BM_RawStatic);
+BENCHMARK(BM_BoundStatic);
+
+}  // namespace
