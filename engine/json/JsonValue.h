@@ -141,7 +141,8 @@ struct JsonMember {
     JsonValue value;
 };
 
-// Range over the members of an object in document order (empty for anything else).
+// Range over the members of an object in document order (empty for anything else). It is a view:
+// the document must outlive the loop (iterate a named document, not a temporary).
 class JsonMembers {
 public:
     class iterator {
