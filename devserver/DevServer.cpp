@@ -1,0 +1,197 @@
+#include "devserver/DevServer.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "devserver/EchoHandler.h"
+#include "devserver/LogText.h"
+#include "devserver/World.h"
+#include "engine/log/Log.h"
+
+namespace kvdev {
+
+namespace {
+
+constexpr size_t kMaxBody = 1 << 20;
+
+}  // namespace
+
+struct DevServer::Impl {
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    std::atomic<bool> serving{false};
+    std::atomic<bool> stopping{false};
+    int port = 0;
+
+    std::mutex waitMutex;
+    std::condition_variable wake;
+
+    mutable std::mutex feedbackMutex;
+    std::vector<FeedbackEntry> feedback;
+
+    // Waits for a fault's delay; stop() cuts it short.
+    void delay(int ms) {
+        std::unique_lock<std::mutex> lock(waitMutex);
+        wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping.load(); });
+    }
+
+    // Plays the transport part of a fault; true when the answer was replaced.
+    bool playTransportFault(const Fault& fault, const std::string& body, httplib::Response& res) {
+        if (fault.delayMs > 0) delay(fault.delayMs);
+        if (fault.httpStatus != 0) {
+            res.status = fault.httpStatus;
+            res.set_content("development server fault", "text/plain");
+            return true;
+        }
+        if (fault.closeMidAnswer) {
+            auto shared = std::make_shared<std::string>(body);
+            res.set_content_provider(shared->size(), "application/json",
+                                     [shared](size_t offset, size_t, httplib::DataSink& sink) {
+                                         size_t half = shared->size() / 2;
+                                         if (offset >= half)
+                                             return false;  // abort: the connection closes
+                                         sink.write(shared->data() + offset, half - offset);
+                                         return true;
+                                     });
+            return true;
+        }
+        return false;
+    }
+};
+
+DevServer::DevServer(Config config) : protocol_(config), impl_(std::make_unique<Impl>()) {
+    registerEchoHandler(protocol_);
+    if (!config.worldDir.empty()) {
+        World world;
+        if (loadWorld(config.worldDir, world)) {
+            protocol_.setStatusFlags(world.flags);
+            kv::log("devserver: world \"%s\" from %s", logText(world.name).c_str(),
+                    config.worldDir.c_str());
+        }
+    }
+}
+
+DevServer::~DevServer() {
+    stop();
+}
+
+int DevServer::port() const {
+    return impl_->port;
+}
+
+std::string DevServer::baseUrl() const {
+    const std::string& host = protocol_.config().host;
+    std::string shown = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    return "http://" + shown + ":" + std::to_string(impl_->port);
+}
+
+std::vector<FeedbackEntry> DevServer::feedback() const {
+    std::lock_guard<std::mutex> lock(impl_->feedbackMutex);
+    return impl_->feedback;
+}
+
+bool DevServer::start(int port) {
+    if (impl_->server) return false;
+    if (!bind(port)) return false;
+    Impl* impl = impl_.get();
+    impl->serving = true;
+    impl->thread = std::thread([impl] {
+        if (!impl->stopping) impl->server->listen_after_bind();
+        impl->serving = false;
+    });
+    return true;
+}
+
+bool DevServer::run(int port) {
+    if (impl_->server) return false;
+    if (!bind(port)) return false;
+    impl_->serving = true;
+    if (!impl_->stopping) impl_->server->listen_after_bind();
+    impl_->serving = false;
+    return true;
+}
+
+void DevServer::stop() {
+    Impl& impl = *impl_;
+    {
+        std::lock_guard<std::mutex> lock(impl.waitMutex);
+        impl.stopping = true;
+    }
+    impl.wake.notify_all();
+    if (!impl.server) return;
+    // The listener may not have started yet; its stop only works once it runs.
+    bool stopped = false;
+    while (impl.serving) {
+        if (!stopped && impl.server->is_running()) {
+            impl.server->stop();
+            stopped = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (impl.thread.joinable()) impl.thread.join();
+    impl.server.reset();
+    impl.port = 0;
+    impl.stopping = false;
+}
+
+// Makes the HTTP server, its routes and its socket.
+bool DevServer::bind(int port) {
+    Impl& impl = *impl_;
+    GameProtocol& protocol = protocol_;
+    const Config& config = protocol.config();
+    if (!config.allowRemote && !isLoopbackHost(config.host)) {
+        kv::log("devserver: refusing to listen on %s without allowing remote access",
+                logText(config.host).c_str());
+        return false;
+    }
+    auto server = std::make_unique<httplib::Server>();
+    server->set_payload_max_length(kMaxBody);
+    // Short keep-alive so stop() never waits long for an idle connection.
+    server->set_keep_alive_timeout(1);
+
+    DevServer::Impl* self = &impl;
+    server->Post(kGamePath, [self, &protocol](const httplib::Request& req, httplib::Response& res) {
+        Exchange ex = protocol.handle(req.body);
+        if (ex.fault && self->playTransportFault(*ex.fault, ex.body, res)) return;
+        res.set_content(ex.body, "application/json");
+    });
+    server->Get(
+        kFeedbackPath, [self, &protocol](const httplib::Request& req, httplib::Response& res) {
+            size_t q = req.target.find('?');
+            std::string query = q == std::string::npos ? std::string() : req.target.substr(q + 1);
+            FeedbackEntry entry;
+            std::string error;
+            bool ok = parseFeedbackQuery(query, entry, &error);
+            if (ok) {
+                kv::log("devserver: feedback sid=%d openid=%s bytes=%zu", entry.sid,
+                        logText(entry.openid).c_str(), entry.content.size());
+                std::lock_guard<std::mutex> lock(self->feedbackMutex);
+                self->feedback.push_back(std::move(entry));
+            } else {
+                kv::log("devserver: feedback refused: %s", error.c_str());
+            }
+            std::string body = ok ? "{\"code\":0}" : "{\"code\":1,\"desc\":\"bad feedback\"}";
+            std::optional<Fault> fault = protocol.takeFault(Fault::On::Feedback, "", "");
+            if (fault) kv::log("devserver: fault played: %s", describeFault(*fault).c_str());
+            if (fault && self->playTransportFault(*fault, body, res)) return;
+            res.set_content(body, "application/json");
+        });
+
+    int bound = port == 0 ? server->bind_to_any_port(config.host)
+                          : (server->bind_to_port(config.host, port) ? port : -1);
+    if (bound <= 0) {
+        kv::log("devserver: cannot listen on %s:%d", logText(config.host).c_str(), port);
+        return false;
+    }
+    impl.port = bound;
+    impl.server = std::move(server);
+    kv::log("devserver: listening on http://%s:%d", logText(config.host).c_str(), bound);
+    return true;
+}
+
+}  // namespace kvdev

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devserver/Config.h"
+#include "devserver/Fault.h"
+#include "devserver/Feedback.h"
+#include "devserver/GameProtocol.h"
+
+namespace kvdev {
+
+// Paths served besides each other on one port.
+constexpr const char kGamePath[] = "/game";          // POST: the game protocol
+constexpr const char kFeedbackPath[] = "/feedback";  // GET: feedback messages
+
+// The development game server over HTTP (plain, loopback by default). It serves the game
+// protocol and the feedback URL; handlers and faults go to its protocol.
+class DevServer {
+public:
+    explicit DevServer(Config config = Config());
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Binds (port 0: any free port) and serves on a background thread. False when the host is
+    // not allowed or the port cannot be bound.
+    bool start(int port = 0);
+    // Binds and serves on the calling thread until stop() is called from elsewhere.
+    bool run(int port);
+    // Stops serving, wakes delayed answers and waits for the server thread. Idempotent.
+    void stop();
+
+    int port() const;
+    std::string baseUrl() const;  // "http://127.0.0.1:<port>"
+    std::string gameUrl() const { return baseUrl() + kGamePath; }
+    std::string feedbackUrl() const { return baseUrl() + kFeedbackPath; }
+
+    GameProtocol& protocol() { return protocol_; }
+    void registerHandler(const std::string& act, const std::string& mod, Handler handler,
+                         HandlerOptions options = HandlerOptions()) {
+        protocol_.registerHandler(act, mod, std::move(handler), options);
+    }
+    void pushFault(const Fault& fault) { protocol_.pushFault(fault); }
+    void clearFaults() { protocol_.clearFaults(); }
+
+    // Feedback messages received so far, oldest first.
+    std::vector<FeedbackEntry> feedback() const;
+
+private:
+    struct Impl;
+    bool bind(int port);
+
+    GameProtocol protocol_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kvdev

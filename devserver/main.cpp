@@ -1,0 +1,86 @@
+// kelvora-devserver: the development game server on loopback.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "devserver/DevServer.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: kelvora-devserver [--port N] [--host ADDR] [--world DIR]\n"
+                 "                         [--salt-file FILE] [--allow-remote]\n"
+                 "  --port 0 (the default) takes any free port and prints it.\n"
+                 "  The request salt comes from --salt-file, else KV_REQUEST_SALT, else the\n"
+                 "  development default.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kvdev::Config config = kvdev::configFromEnvironment();
+    config.worldDir = KV_DEVSERVER_WORLD;
+    int port = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool takesValue = !std::strcmp(arg, "--port") || !std::strcmp(arg, "--host") ||
+                          !std::strcmp(arg, "--world") || !std::strcmp(arg, "--salt-file");
+        if (takesValue && !value) {
+            std::fprintf(stderr, "kelvora-devserver: %s needs a value\n", arg);
+            return 2;
+        }
+        if (!std::strcmp(arg, "--port")) {
+            char* end = nullptr;
+            long n = std::strtol(value, &end, 10);
+            if (*end || n < 0 || n > 65535) {
+                std::fprintf(stderr, "kelvora-devserver: bad port %s\n", value);
+                return 2;
+            }
+            port = static_cast<int>(n);
+        } else if (!std::strcmp(arg, "--host")) {
+            config.host = value;
+        } else if (!std::strcmp(arg, "--world")) {
+            config.worldDir = value;
+        } else if (!std::strcmp(arg, "--salt-file")) {
+            if (!kvdev::readSaltFile(value, config.salt)) {
+                std::fprintf(stderr, "kelvora-devserver: cannot read a salt from %s\n", value);
+                return 2;
+            }
+        } else if (!std::strcmp(arg, "--allow-remote")) {
+            config.allowRemote = true;
+        } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "kelvora-devserver: unknown option %s\n", arg);
+            usage();
+            return 2;
+        }
+        if (takesValue) ++i;
+    }
+
+    // Signals are taken synchronously below; block them before any thread starts.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    kvdev::DevServer server(config);
+    if (!server.start(port)) return 1;
+    std::printf("kelvora-devserver: %s (game %s, feedback %s)\n", server.baseUrl().c_str(),
+                kvdev::kGamePath, kvdev::kFeedbackPath);
+    std::printf("port %d\n", server.port());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    std::fprintf(stderr, "kelvora-devserver: stopping\n");
+    server.stop();
+    return 0;
+}
