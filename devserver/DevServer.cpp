@@ -153,6 +153,12 @@ bool DevServer::bind(int port) {
     server->set_payload_max_length(kMaxBody);
     // Short keep-alive so stop() never waits long for an idle connection.
     server->set_keep_alive_timeout(1);
+    // Address reuse for quick restarts, but no port sharing: a second server on a taken port
+    // must fail instead of silently taking half the connections.
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     DevServer::Impl* self = &impl;
     server->Post(kGamePath, [self, &protocol](const httplib::Request& req, httplib::Response& res) {

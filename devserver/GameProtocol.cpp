@@ -133,17 +133,19 @@ Exchange GameProtocol::process(std::string_view body) {
                                 Compression::Never, badResp));
 
     Entry entry;
+    bool found = false;
     SessionCheck sessionCheck = SessionCheck::Ok;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const Entry* found = findHandler(act, mod);
-        if (!found)
-            return withFault(answer(newObject(), act, mod, kUnknownAction,
-                                    "unknown action " + act + "/" + mod, Compression::Never,
-                                    badResp));
-        entry = *found;
-        if (entry.options.needsSession) sessionCheck = sessions_.check(request);
+        if (const Entry* e = findHandler(act, mod)) {
+            found = true;
+            entry = *e;
+            if (entry.options.needsSession) sessionCheck = sessions_.check(request);
+        }
     }
+    if (!found)
+        return withFault(answer(newObject(), act, mod, kUnknownAction,
+                                "unknown action " + act + "/" + mod, Compression::Never, badResp));
     if (sessionCheck != SessionCheck::Ok) {
         kv::log("devserver: session refused for uid %d: %s", request.uid,
                 sessionCheck == SessionCheck::NoSession ? "no session" : "identity mismatch");
