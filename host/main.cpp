@@ -1,5 +1,6 @@
 // The desktop host: stands in for the phone's activity and renderer. It sets up the view and
 // the writable directory, then plays frames headless with a fixed delta or in real time.
+#include <csignal>
 #include <cstdio>
 
 #include "engine/director/Director.h"
@@ -7,6 +8,13 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "host/HostOptions.h"
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) {
+    g_stop = 1;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     kvhost::HostOptions opts;
@@ -29,7 +37,9 @@ int main(int argc, char** argv) {
         for (int frame = 0; frame < opts.frames; ++frame) director.mainLoop(opts.dt);
         played = static_cast<uint64_t>(opts.frames);
     } else {
-        played = director.runRealTime(1.0 / opts.dt);
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        played = director.runRealTime(1.0 / opts.dt, [] { return g_stop != 0; });
     }
     kv::log("host: played %llu frames", static_cast<unsigned long long>(played));
     director.reset();

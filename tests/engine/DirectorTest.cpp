@@ -273,3 +273,22 @@ TEST_F(DirectorTest, ReplacingDuringATransitionLetsTheLaterSceneWin) {
 }
 
 }  // namespace
+
+namespace {
+
+using kvtest::EngineTest;
+using RealTimeTest = EngineTest;
+
+TEST_F(RealTimeTest, RunsUntilThePredicateOrEnd) {
+    auto& director = kv::Director::instance();
+    int seen = 0;
+    uint64_t played = director.runRealTime(1000.0, [&] { return ++seen > 3; });
+    EXPECT_EQ(played, 3u);
+    director.addFrameListener([&](float) {
+        if (director.getTotalFrames() >= 5) director.end();
+    });
+    EXPECT_EQ(director.runRealTime(1000.0), 3u);  // frames 3, 4, 5
+    EXPECT_TRUE(director.isEnded());
+}
+
+}  // namespace
