@@ -7,6 +7,7 @@
 
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
+#include "engine/script/bindings/GlueSupport.h"
 
 int tolua_kvengine_open(lua_State* L);
 
@@ -88,14 +89,6 @@ int isNull(lua_State* L) {
     return 1;
 }
 
-void setMethod(lua_State* L, const char* type, const char* name, lua_CFunction fn) {
-    luaL_getmetatable(L, type);
-    lua_pushstring(L, name);
-    lua_pushcfunction(L, fn);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
-}
-
 }  // namespace
 
 int openEngineBindings(lua_State* L) {
@@ -103,6 +96,10 @@ int openEngineBindings(lua_State* L) {
     setMethod(L, "kv::FileSystem", "searchPaths", searchPaths);
     setMethod(L, "kv::FileSystem", "setSearchPaths", setSearchPaths);
     setMethod(L, "kv::FileSystem", "readText", readText);
+    openNodeGlue(L);
+    openActionGlue(L);
+    openSchedulerGlue(L);
+    openNotificationGlue(L);
     lua_getglobal(L, "kv");
     lua_pushcfunction(L, isNull);
     lua_setfield(L, -2, "isNull");
