@@ -164,9 +164,15 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
         log("Node: addChild with a null child ignored");
         return;
     }
-    if (child->parent_ || child == this) {
+    if (child->parent_) {
         log("Node: addChild of a node that already has a parent ignored");
         return;
+    }
+    for (const Node* p = this; p; p = p->parent_) {
+        if (p == child) {
+            log("Node: addChild of the node itself or an ancestor ignored");
+            return;
+        }
     }
     child->retain();
     child->tag_ = tag;

@@ -85,6 +85,10 @@ TEST_F(NodeTest, LookupByTagAndNameAndRemoval) {
     EXPECT_EQ(root->getChildByName("none"), nullptr);
     root->addChild(a);  // already has a parent: ignored
     EXPECT_EQ(root->getChildrenCount(), 2u);
+    a->addChild(root);  // an ancestor: ignored (it would make a loop)
+    a->addChild(a);
+    EXPECT_EQ(a->getChildrenCount(), 0u);
+    EXPECT_EQ(root->getParent(), nullptr);
     root->removeChildByTag(7);
     EXPECT_EQ(root->getChildByTag(7), nullptr);
     root->removeChildByName("bee");
