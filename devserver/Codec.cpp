@@ -1,80 +1,11 @@
 #include "devserver/Codec.h"
 
-#include <rapidjson/document.h>
 #include <zlib.h>
 
-#include <cstdint>
-
-#include "devserver/Json.h"
+#include "engine/crypto/Base64.h"
+#include "engine/json/JsonDocument.h"
 
 namespace kvdev {
-
-namespace {
-
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int base64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-}  // namespace
-
-std::string base64Encode(std::string_view data) {
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < data.size(); i += 3) {
-        uint32_t n = static_cast<unsigned char>(data[i]) << 16 |
-                     static_cast<unsigned char>(data[i + 1]) << 8 |
-                     static_cast<unsigned char>(data[i + 2]);
-        out += kAlphabet[n >> 18];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += kAlphabet[n & 63];
-    }
-    size_t rest = data.size() - i;
-    if (rest > 0) {
-        uint32_t n = static_cast<unsigned char>(data[i]) << 16;
-        if (rest == 2) n |= static_cast<unsigned char>(data[i + 1]) << 8;
-        out += kAlphabet[n >> 18];
-        out += kAlphabet[(n >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-bool base64Decode(std::string_view text, std::string& out) {
-    out.clear();
-    if (text.size() % 4 != 0) return false;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        bool last = i + 4 == text.size();
-        int v[4];
-        int pad = 0;
-        for (int k = 0; k < 4; ++k) {
-            unsigned char c = text[i + k];
-            if (c == '=' && last && k >= 2) {
-                v[k] = 0;
-                ++pad;
-                continue;
-            }
-            if (pad > 0) return false;  // data after padding
-            v[k] = base64Value(c);
-            if (v[k] < 0) return false;
-        }
-        uint32_t n = v[0] << 18 | v[1] << 12 | v[2] << 6 | v[3];
-        out += static_cast<char>(n >> 16);
-        if (pad < 2) out += static_cast<char>((n >> 8) & 255);
-        if (pad < 1) out += static_cast<char>(n & 255);
-    }
-    return true;
-}
 
 bool zlibCompress(std::string_view data, std::string& out) {
     uLongf size = compressBound(data.size());
@@ -121,27 +52,23 @@ bool zlibInflate(std::string_view data, std::string& out, size_t limit) {
 std::string compressAnswer(std::string_view json) {
     std::string packed;
     if (!zlibCompress(json, packed)) return std::string();
-    rapidjson::Document doc(rapidjson::kObjectType);
-    std::string b64 = base64Encode(packed);
-    doc.AddMember("resp", rapidjson::Value(b64.c_str(), b64.size(), doc.GetAllocator()),
-                  doc.GetAllocator());
-    return toJsonText(doc);
+    kv::JsonDocument doc = kv::JsonDocument::object();
+    doc.setString("resp", kv::base64Encode(packed));
+    return doc.toString();
 }
 
 bool decodeAnswer(std::string_view body, std::string& json) {
-    rapidjson::Document doc;
-    if (!parseJsonObject(body, doc)) return false;
-    auto resp = doc.FindMember("resp");
-    if (resp == doc.MemberEnd()) {
+    kv::JsonDocument doc = kv::JsonDocument::parseQuiet(body);
+    if (!doc.isObject()) return false;
+    if (!doc.has("resp")) {
         json.assign(body);
         return true;
     }
-    if (!resp->value.IsString()) return false;
-    std::string packed;
-    if (!base64Decode(std::string_view(resp->value.GetString(), resp->value.GetStringLength()),
-                      packed))
-        return false;
-    return zlibInflate(packed, json, kClientInflateLimit) && !json.empty();
+    kv::JsonValue resp = doc.get("resp");
+    if (!resp.isString()) return false;
+    std::optional<std::string> packed = kv::base64Decode(resp.asStringView());
+    if (!packed) return false;
+    return zlibInflate(*packed, json, kClientInflateLimit) && !json.empty();
 }
 
 }  // namespace kvdev

@@ -6,11 +6,6 @@
 
 namespace kvdev {
 
-// Standard base64 alphabet with "=" padding.
-std::string base64Encode(std::string_view data);
-// Strict: only the alphabet, correct padding; false on anything else.
-bool base64Decode(std::string_view text, std::string& out);
-
 // zlib stream format (not gzip, not raw deflate).
 bool zlibCompress(std::string_view data, std::string& out);
 // False on a broken stream or when the result would exceed `limit` bytes.

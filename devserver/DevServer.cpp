@@ -144,6 +144,10 @@ bool DevServer::bind(int port) {
     Impl& impl = *impl_;
     GameProtocol& protocol = protocol_;
     const Config& config = protocol.config();
+    if (config.salt.empty()) {
+        kv::log("devserver: no request salt configured, not starting");
+        return false;
+    }
     if (!config.allowRemote && !isLoopbackHost(config.host)) {
         kv::log("devserver: refusing to listen on %s without allowing remote access",
                 logText(config.host).c_str());

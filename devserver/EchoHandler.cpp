@@ -1,7 +1,5 @@
 #include "devserver/EchoHandler.h"
 
-#include "devserver/Json.h"
-
 namespace kvdev {
 
 void registerEchoHandler(GameProtocol& protocol) {
@@ -10,10 +8,9 @@ void registerEchoHandler(GameProtocol& protocol) {
     protocol.registerHandler(
         "ping", "test",
         [](const Request& request) {
-            rapidjson::Document doc = newObject();
-            rapidjson::Value args(request.args, doc.GetAllocator());
-            setMember(doc, "args", std::move(args));
-            setMember(doc, "seq", static_cast<int64_t>(request.seq));
+            kv::JsonDocument doc = kv::JsonDocument::object();
+            doc.setValue("args", request.args);
+            doc.setInt("seq", request.seq);
             return doc;
         },
         options);

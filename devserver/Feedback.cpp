@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "devserver/Codec.h"
 #include "devserver/FormData.h"
 #include "devserver/Request.h"
+#include "engine/crypto/Base64.h"
 
 namespace kvdev {
 
@@ -28,11 +28,11 @@ bool parseFeedbackQuery(std::string_view query, FeedbackEntry& out, std::string*
         text = text.substr(1, text.size() - 2);
     // Base64 has no spaces: a space here is a '+' that travelled unescaped.
     std::replace(text.begin(), text.end(), ' ', '+');
-    std::string decoded;
-    if (!base64Decode(text, decoded)) return fail("content is not base64");
+    std::optional<std::string> decoded = kv::base64Decode(text);
+    if (!decoded) return fail("content is not base64");
     out.sid = static_cast<int>(sidValue);
     out.openid = *openid;
-    out.content = std::move(decoded);
+    out.content = std::move(*decoded);
     return true;
 }
 

@@ -11,11 +11,6 @@ int hexValue(char c) {
     return -1;
 }
 
-bool unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
 }  // namespace
 
 std::string percentDecode(std::string_view text, bool plusIsSpace) {
@@ -31,22 +26,6 @@ std::string percentDecode(std::string_view text, bool plusIsSpace) {
             i += 2;
         } else {
             out += c;
-        }
-    }
-    return out;
-}
-
-std::string percentEncode(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        if (unreserved(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
         }
     }
     return out;
@@ -71,18 +50,6 @@ bool decodeForm(std::string_view body, Form& out, std::string* error) {
         }
     }
     return true;
-}
-
-std::string encodeForm(
-    std::initializer_list<std::pair<std::string_view, std::string_view>> fields) {
-    std::string out;
-    for (auto& [name, value] : fields) {
-        if (!out.empty()) out += '&';
-        out += percentEncode(name);
-        out += '=';
-        out += percentEncode(value);
-    }
-    return out;
 }
 
 const std::string* findField(const Form& form, const std::string& name) {

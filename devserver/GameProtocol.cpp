@@ -5,9 +5,9 @@
 #include "devserver/Codec.h"
 #include "devserver/Codes.h"
 #include "devserver/FormData.h"
-#include "devserver/Json.h"
 #include "devserver/LogText.h"
 #include "devserver/Signature.h"
+#include "engine/crypto/Base64.h"
 #include "engine/log/Log.h"
 
 namespace kvdev {
@@ -99,15 +99,16 @@ Exchange GameProtocol::process(std::string_view body) {
     Form form;
     std::string formError;
     if (!decodeForm(body, form, &formError))
-        return answer(newObject(), "", "", kBadRequest, formError, Compression::Never, false);
+        return answer(kv::JsonDocument::object(), "", "", kBadRequest, formError,
+                      Compression::Never, false);
 
     Request request;
     RequestError error;
     if (!parseRequest(form, request, error)) {
         const std::string* act = findField(form, "act");
         const std::string* mod = findField(form, "mod");
-        return answer(newObject(), act ? *act : "", mod ? *mod : "", error.code, error.desc,
-                      Compression::Never, false);
+        return answer(kv::JsonDocument::object(), act ? *act : "", mod ? *mod : "", error.code,
+                      error.desc, Compression::Never, false);
     }
     const std::string& act = request.act;
     const std::string& mod = request.mod;
@@ -121,16 +122,16 @@ Exchange GameProtocol::process(std::string_view body) {
     };
     bool badResp = fault && fault->badResp;
     if (fault && fault->code != 0)
-        return withFault(
-            answer(newObject(), act, mod, fault->code, fault->desc, Compression::Never, badResp));
+        return withFault(answer(kv::JsonDocument::object(), act, mod, fault->code, fault->desc,
+                                Compression::Never, badResp));
 
     if (!sameSecret(request.sig, requestSignature(config_.salt, request.uid, request.stime)))
-        return withFault(answer(newObject(), act, mod, kSessionInvalid, "bad signature",
-                                Compression::Never, badResp));
+        return withFault(answer(kv::JsonDocument::object(), act, mod, kSessionInvalid,
+                                "bad signature", Compression::Never, badResp));
     int64_t skew = now() - request.stime;
     if (config_.stimeWindow > 0 && (skew > config_.stimeWindow || -skew > config_.stimeWindow))
-        return withFault(answer(newObject(), act, mod, kSessionInvalid, "stale request time",
-                                Compression::Never, badResp));
+        return withFault(answer(kv::JsonDocument::object(), act, mod, kSessionInvalid,
+                                "stale request time", Compression::Never, badResp));
 
     Entry entry;
     bool found = false;
@@ -144,56 +145,53 @@ Exchange GameProtocol::process(std::string_view body) {
         }
     }
     if (!found)
-        return withFault(answer(newObject(), act, mod, kUnknownAction,
+        return withFault(answer(kv::JsonDocument::object(), act, mod, kUnknownAction,
                                 "unknown action " + act + "/" + mod, Compression::Never, badResp));
     if (sessionCheck != SessionCheck::Ok) {
         kv::log("devserver: session refused for uid %d: %s", request.uid,
                 sessionCheck == SessionCheck::NoSession ? "no session" : "identity mismatch");
-        return withFault(answer(newObject(), act, mod, kSessionInvalid, "session invalid",
-                                Compression::Never, badResp));
+        return withFault(answer(kv::JsonDocument::object(), act, mod, kSessionInvalid,
+                                "session invalid", Compression::Never, badResp));
     }
 
-    rapidjson::Document doc;
+    kv::JsonDocument doc;
     {
         std::lock_guard<std::mutex> lock(handlerMutex_);
         doc = entry.handler(request);
     }
-    if (!doc.IsObject())
-        return withFault(answer(newObject(), act, mod, kHandlerFailed, "handler gave no answer",
-                                Compression::Never, badResp));
-    int code = kOk;
-    std::string desc;
-    if (auto it = doc.FindMember("code"); it != doc.MemberEnd() && it->value.IsInt())
-        code = it->value.GetInt();
+    if (!doc.isObject())
+        return withFault(answer(kv::JsonDocument::object(), act, mod, kHandlerFailed,
+                                "handler gave no answer", Compression::Never, badResp));
+    int code = doc.get("code").isInt() ? doc.getInt("code") : kOk;
     return withFault(
-        answer(std::move(doc), act, mod, code, desc, entry.options.compression, badResp));
+        answer(std::move(doc), act, mod, code, std::string(), entry.options.compression, badResp));
 }
 
-Exchange GameProtocol::answer(rapidjson::Document doc, const std::string& act,
-                              const std::string& mod, int code, const std::string& desc,
-                              Compression compression, bool badResp) {
+Exchange GameProtocol::answer(kv::JsonDocument doc, const std::string& act, const std::string& mod,
+                              int code, const std::string& desc, Compression compression,
+                              bool badResp) {
     StatusFlags flags = statusFlags();
     int64_t serverTime = now();
-    setMember(doc, "code", static_cast<int64_t>(code));
-    if (!desc.empty()) setMember(doc, "desc", desc);
+    doc.setInt("code", code);
+    if (!desc.empty()) doc.setString("desc", desc);
     // Every answer repeats act and mod: answers to background requests find their callback
     // by them.
-    setMember(doc, "act", act);
-    setMember(doc, "mod", mod);
+    doc.setString("act", act);
+    doc.setString("mod", mod);
     const std::pair<const char*, int> flagMembers[] = {{"have_gift", flags.haveGift},
                                                        {"have_hung", flags.haveHung},
                                                        {"finished_seven", flags.finishedSeven},
                                                        {"finished_task", flags.finishedTask},
                                                        {"have_pay", flags.havePay}};
     for (auto& [name, value] : flagMembers)
-        if (!doc.HasMember(name)) setMember(doc, name, static_cast<int64_t>(value));
-    if (!doc.HasMember("serverTime")) setMember(doc, "serverTime", serverTime);
+        if (!doc.has(name)) doc.setInt(name, value);
+    if (!doc.has("serverTime")) doc.setInt64("serverTime", serverTime);
 
     Exchange ex;
     ex.act = act;
     ex.mod = mod;
     ex.code = code;
-    std::string json = toJsonText(doc);
+    std::string json = doc.toString();
     if (json.size() > kClientInflateLimit)
         kv::log("devserver: answer of %zu bytes for %s/%s is larger than the client can inflate",
                 json.size(), logText(act).c_str(), logText(mod).c_str());
@@ -205,9 +203,9 @@ Exchange GameProtocol::answer(rapidjson::Document doc, const std::string& act,
         std::string packed;
         zlibCompress(json, packed);
         packed.resize(packed.size() / 2);
-        rapidjson::Document outer = newObject();
-        setMember(outer, "resp", base64Encode(packed));
-        ex.body = toJsonText(outer);
+        kv::JsonDocument outer = kv::JsonDocument::object();
+        outer.setString("resp", kv::base64Encode(packed));
+        ex.body = outer.toString();
         ex.compressed = true;
     } else if (compress) {
         ex.body = compressAnswer(json);

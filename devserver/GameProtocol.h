@@ -1,7 +1,5 @@
 #pragma once
 
-#include <rapidjson/document.h>
-
 #include <deque>
 #include <functional>
 #include <map>
@@ -15,6 +13,7 @@
 #include "devserver/Fault.h"
 #include "devserver/Request.h"
 #include "devserver/Session.h"
+#include "engine/json/JsonDocument.h"
 
 namespace kvdev {
 
@@ -28,7 +27,7 @@ struct HandlerOptions {
 // A handler answers a JSON object. It may set "code" (and "desc") itself; the protocol adds
 // code 0 when it does not, and always adds act/mod, the status flags and serverTime.
 // A non-object answer counts as a failed handler.
-using Handler = std::function<rapidjson::Document(const Request&)>;
+using Handler = std::function<kv::JsonDocument(const Request&)>;
 
 // The status flags every answer carries (1 shows the city's marker, anything else hides it).
 struct StatusFlags {
@@ -88,8 +87,8 @@ private:
     };
 
     Exchange process(std::string_view body);
-    Exchange answer(rapidjson::Document doc, const std::string& act, const std::string& mod,
-                    int code, const std::string& desc, Compression compression, bool badResp);
+    Exchange answer(kv::JsonDocument doc, const std::string& act, const std::string& mod, int code,
+                    const std::string& desc, Compression compression, bool badResp);
     const Entry* findHandler(const std::string& act, const std::string& mod) const;
 
     Config config_;

@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "devserver/Codes.h"
-#include "devserver/Json.h"
 
 namespace kvdev {
 
@@ -88,7 +87,9 @@ bool parseRequest(const Form& form, Request& out, RequestError& error) {
     r.readString("sig", out.sig);
     r.readInt64("stime", out.stime);
     if (error.code != 0) return false;
-    if (!parseJsonObject(out.argsText, out.args)) {
+    out.args = kv::JsonDocument::parseQuiet(out.argsText);
+    if (!out.args.isObject()) {
+        out.args = kv::JsonDocument::object();
         error.code = kBadRequest;
         error.desc = "args is not a JSON object";
         return false;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <rapidjson/document.h>
-
 #include <cstdint>
 #include <string>
 
 #include "devserver/FormData.h"
+#include "engine/json/JsonDocument.h"
 
 namespace kvdev {
 
@@ -20,7 +19,7 @@ struct Request {
     std::string authKey;
     uint64_t authTime = 0;
     std::string argsText;
-    rapidjson::Document args;  // always an object once parsed
+    kv::JsonDocument args;  // always an object once parsed
     std::string sig;
     int64_t stime = 0;
 };

@@ -6,9 +6,6 @@
 
 namespace kvdev {
 
-// MD5 (RFC 1321) as 32 lowercase hex digits.
-std::string md5Hex(std::string_view data);
-
 // The request signature: the first 10 hex digits of the MD5 of "<salt>|||<uid>---<stime>",
 // the numbers in plain decimal.
 std::string requestSignature(std::string_view salt, int uid, int64_t stime);

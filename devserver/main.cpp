@@ -7,29 +7,32 @@
 #include <string>
 
 #include "devserver/DevServer.h"
+#include "engine/config/DeploySettings.h"
 
 namespace {
 
 void usage() {
     std::fprintf(stderr,
                  "usage: kelvora-devserver [--port N] [--host ADDR] [--world DIR]\n"
-                 "                         [--salt-file FILE] [--allow-remote]\n"
+                 "                         [--deploy FILE] [--allow-remote]\n"
                  "  --port 0 (the default) takes any free port and prints it.\n"
-                 "  The request salt comes from --salt-file, else KV_REQUEST_SALT, else the\n"
-                 "  development default.\n");
+                 "  The request salt is KV_REQUEST_SALT when set, else the request_salt of the\n"
+                 "  deployment settings file given with --deploy (key = value lines), else the\n"
+                 "  built-in deployment default.\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    kvdev::Config config = kvdev::configFromEnvironment();
-    config.worldDir = KV_DEVSERVER_WORLD;
+    std::string world = KV_DEVSERVER_WORLD;
+    std::string host = "127.0.0.1";
+    bool allowRemote = false;
     int port = 0;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool takesValue = !std::strcmp(arg, "--port") || !std::strcmp(arg, "--host") ||
-                          !std::strcmp(arg, "--world") || !std::strcmp(arg, "--salt-file");
+                          !std::strcmp(arg, "--world") || !std::strcmp(arg, "--deploy");
         if (takesValue && !value) {
             std::fprintf(stderr, "kelvora-devserver: %s needs a value\n", arg);
             return 2;
@@ -43,16 +46,16 @@ int main(int argc, char** argv) {
             }
             port = static_cast<int>(n);
         } else if (!std::strcmp(arg, "--host")) {
-            config.host = value;
+            host = value;
         } else if (!std::strcmp(arg, "--world")) {
-            config.worldDir = value;
-        } else if (!std::strcmp(arg, "--salt-file")) {
-            if (!kvdev::readSaltFile(value, config.salt)) {
-                std::fprintf(stderr, "kelvora-devserver: cannot read a salt from %s\n", value);
+            world = value;
+        } else if (!std::strcmp(arg, "--deploy")) {
+            if (!kv::DeploySettings::instance().loadOverrideFile(value)) {
+                std::fprintf(stderr, "kelvora-devserver: cannot read %s\n", value);
                 return 2;
             }
         } else if (!std::strcmp(arg, "--allow-remote")) {
-            config.allowRemote = true;
+            allowRemote = true;
         } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
             usage();
             return 0;
@@ -63,6 +66,10 @@ int main(int argc, char** argv) {
         }
         if (takesValue) ++i;
     }
+    kvdev::Config config = kvdev::configFromEnvironment();
+    config.worldDir = world;
+    config.host = host;
+    config.allowRemote = allowRemote;
 
     // Signals are taken synchronously below; block them before any thread starts.
     sigset_t signals;

@@ -13,6 +13,7 @@
 #include "devserver/Request.h"
 #include "devserver/Signature.h"
 #include "engine/log/Log.h"
+#include "engine/net/UrlEncode.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string body;
     for (auto& [name, value] : form) {
         if (!body.empty()) body += '&';
-        body += kvdev::percentEncode(name) + "=" + kvdev::percentEncode(value);
+        body += kv::urlEncode(name) + "=" + kv::urlEncode(value);
     }
     ex = game.handle(body);
     if (!kvdev::decodeAnswer(ex.body, json)) __builtin_trap();

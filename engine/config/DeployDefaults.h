@@ -10,10 +10,12 @@
 #ifndef KV_DEPLOY_SCRIPT_SIGNATURE
 #define KV_DEPLOY_SCRIPT_SIGNATURE "XXTEA"
 #endif
-// Placeholders: the request protocol fills these in for a real deployment.
+// The request salt (53 characters) that the client and the development server share; a real
+// deployment replaces it.
 #ifndef KV_DEPLOY_REQUEST_SALT
-#define KV_DEPLOY_REQUEST_SALT ""
+#define KV_DEPLOY_REQUEST_SALT "kelvora.dev.request-salt.change-me-for-deployment.v01"
 #endif
+// Placeholders: the features that use these fill them in for a real deployment.
 #ifndef KV_DEPLOY_SIGN_WORD
 #define KV_DEPLOY_SIGN_WORD ""
 #endif

@@ -4,31 +4,6 @@
 
 namespace {
 
-TEST(CodecTest, Base64MatchesStandardVectorsBothWays) {
-    const std::pair<const char*, const char*> vectors[] = {
-        {"", ""},
-        {"f", "Zg=="},
-        {"fo", "Zm8="},
-        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="},
-        {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"},
-        {"\xfb\xff\xbf", "+/+/"},
-    };
-    for (auto& [plain, encoded] : vectors) {
-        EXPECT_EQ(kvdev::base64Encode(plain), encoded);
-        std::string back;
-        EXPECT_TRUE(kvdev::base64Decode(encoded, back)) << encoded;
-        EXPECT_EQ(back, plain);
-    }
-}
-
-TEST(CodecTest, Base64RefusesMalformedText) {
-    std::string out;
-    for (const char* bad : {"Zg=", "Zg", "Z===", "Zg==Zg==", "Zm9v YmFy", "Zm9-", "=Zg="})
-        EXPECT_FALSE(kvdev::base64Decode(bad, out)) << bad;
-}
-
 TEST(CodecTest, InflateRefusesBrokenAndOversizedStreams) {
     std::string json = "{\"code\":0,\"text\":\"" + std::string(5000, 'x') + "\"}";
     std::string packed, out;

@@ -12,6 +12,7 @@
 
 #include "devserver/FormData.h"
 #include "devserver/Signature.h"
+#include "engine/net/UrlEncode.h"
 
 namespace kvtest {
 
@@ -45,7 +46,7 @@ public:
         std::string body;
         for (auto& [name, value] : fields) {
             if (!body.empty()) body += '&';
-            body += kvdev::percentEncode(name) + "=" + kvdev::percentEncode(value);
+            body += kv::urlEncode(name) + "=" + kv::urlEncode(value);
         }
         return body;
     }

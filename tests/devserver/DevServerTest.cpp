@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <memory>
 #include <string>
@@ -6,10 +8,11 @@
 #include <vector>
 
 #include "DevClient.h"
-#include "devserver/Codec.h"
 #include "devserver/DevServer.h"
-#include "devserver/Json.h"
+#include "engine/crypto/Base64.h"
+#include "engine/json/JsonDocument.h"
 #include "engine/log/LogCapture.h"
+#include "engine/net/UrlEncode.h"
 
 namespace {
 
@@ -18,16 +21,18 @@ using kvdev::Fault;
 using kvdev::HandlerOptions;
 using Fields = std::map<std::string, std::string>;
 
-rapidjson::Document payload() {
-    rapidjson::Document doc = kvdev::newObject();
-    rapidjson::Document inner;
-    inner.Parse(R"({"heroes":[{"id":1,"name":"\u5218\u5907"},{"id":2,"name":"b&c"}],"n":7})");
-    doc.AddMember("payload", rapidjson::Value(inner, doc.GetAllocator()), doc.GetAllocator());
+kv::JsonDocument payload() {
+    kv::JsonDocument doc = kv::JsonDocument::object();
+    doc.setValue("payload", kv::JsonDocument::parse(R"({"heroes":[{"id":1,"name":"\u5218\u5907"},)"
+                                                    R"({"id":2,"name":"b&c"}],"n":7})"));
     return doc;
 }
 
 std::string text(const rapidjson::Value& v) {
-    return kvdev::toJsonText(v);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    v.Accept(writer);
+    return buffer.GetString();
 }
 
 class DevServerTest : public ::testing::Test {
@@ -41,29 +46,29 @@ protected:
                                  {false, Compression::Always});
         server_->registerHandler("big", "t",
                                  [](const kvdev::Request&) {
-                                     rapidjson::Document doc = kvdev::newObject();
-                                     kvdev::setMember(doc, "blob", std::string(10000, 'q'));
+                                     kv::JsonDocument doc = kv::JsonDocument::object();
+                                     doc.setString("blob", std::string(10000, 'q'));
                                      return doc;
                                  },
                                  {false, Compression::BySize});
         server_->registerHandler("secure", "t",
                                  [](const kvdev::Request& r) {
-                                     rapidjson::Document doc = kvdev::newObject();
-                                     kvdev::setMember(doc, "openid", r.openid);
+                                     kv::JsonDocument doc = kv::JsonDocument::object();
+                                     doc.setString("openid", r.openid);
                                      return doc;
                                  },
                                  {true, Compression::Never});
         server_->registerHandler(
             "refuse", "t",
             [](const kvdev::Request&) {
-                rapidjson::Document doc = kvdev::newObject();
-                kvdev::setMember(doc, "code", int64_t{7});
-                kvdev::setMember(doc, "desc", "x");
+                kv::JsonDocument doc = kv::JsonDocument::object();
+                doc.setInt("code", 7);
+                doc.setString("desc", "x");
                 return doc;
             },
             open);
         server_->registerHandler(
-            "broken", "t", [](const kvdev::Request&) { return rapidjson::Document(); }, open);
+            "broken", "t", [](const kvdev::Request&) { return kv::JsonDocument(); }, open);
         ASSERT_TRUE(server_->start(0));
     }
     static void TearDownTestSuite() {
@@ -76,7 +81,7 @@ protected:
     }
 
     kvtest::DevClient client() { return kvtest::DevClient(server_->port(), salt()); }
-    static std::string salt() { return kvdev::kDefaultRequestSalt; }
+    static std::string salt() { return kvdev::defaultRequestSalt(); }
 
     static kvdev::DevServer* server_;
 };
@@ -293,7 +298,7 @@ TEST_F(DevServerTest, FaultsPlayOnceOnTheMatchingRequest) {
 TEST_F(DevServerTest, FeedbackIsDecodedWhetherEscapedOrRaw) {
     auto c = client();
     const std::string content = "crash at \xe5\x9f\x8e \xfb\xff\xbf";  // base64 holds '+' and '/'
-    const std::string b64 = kvdev::base64Encode(content);
+    const std::string b64 = kv::base64Encode(content);
     ASSERT_NE(b64.find('+'), std::string::npos);
     size_t before = server_->feedback().size();
 
@@ -302,8 +307,7 @@ TEST_F(DevServerTest, FeedbackIsDecodedWhetherEscapedOrRaw) {
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->body, "{\"code\":0}");
     auto escaped = c.http().Get(
-        ("/feedback?sid=4&openid=o%262&content=" + kvdev::percentEncode("\"" + b64 + "\""))
-            .c_str());
+        ("/feedback?sid=4&openid=o%262&content=" + kv::urlEncode("\"" + b64 + "\"")).c_str());
     ASSERT_TRUE(escaped);
     auto bad = c.http().Get("/feedback?sid=5&openid=o&content=%22not*base64%22");
     ASSERT_TRUE(bad);
@@ -336,7 +340,7 @@ TEST(DevServerLifecycleTest, StopsWithADelayedAnswerInFlightAndRefusesRemoteHost
     slow.delayMs = 60000;
     server.pushFault(slow);
     std::thread caller([port] {
-        kvtest::DevClient c(port, kvdev::kDefaultRequestSalt);
+        kvtest::DevClient c(port, kvdev::defaultRequestSalt());
         c.http().set_read_timeout(120);
         c.post(kvtest::DevClient::encode(c.fields("ping", "test")));
     });

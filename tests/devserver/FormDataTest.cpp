@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "devserver/FormData.h"
+#include "engine/net/UrlEncode.h"
 
 namespace {
 
+using kv::urlEncode;
 using kvdev::decodeForm;
 using kvdev::Form;
 using kvdev::percentDecode;
-using kvdev::percentEncode;
 
 TEST(FormDataTest, PercentDecodingFollowsFormRules) {
     struct Case {
@@ -27,15 +28,15 @@ TEST(FormDataTest, PercentDecodingFollowsFormRules) {
     EXPECT_EQ(percentDecode("a+b", false), "a+b");
 }
 
-TEST(FormDataTest, EncodingRoundTripsEveryByte) {
+TEST(FormDataTest, ClientEncodingRoundTripsEveryByte) {
     std::string all;
     for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
-    std::string encoded = percentEncode(all);
+    std::string encoded = urlEncode(all);
     EXPECT_EQ(encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                         "0123456789-._~%"),
               std::string::npos);
     EXPECT_EQ(percentDecode(encoded), all);
-    EXPECT_EQ(percentEncode("aZ09-._~"), "aZ09-._~");
+    EXPECT_EQ(urlEncode("aZ09-._~"), "aZ09-._~");
 }
 
 TEST(FormDataTest, FormSplitsFieldsAndRefusesDuplicates) {
