@@ -26,7 +26,7 @@ struct DevServer::Impl {
     std::thread thread;
     std::atomic<bool> serving{false};
     std::atomic<bool> stopping{false};
-    int port = 0;
+    std::atomic<int> port{0};
 
     std::mutex waitMutex;
     std::condition_variable wake;

@@ -363,6 +363,18 @@ TEST(DevServerLifecycleTest, StopsWithADelayedAnswerInFlightAndRefusesRemoteHost
     EXPECT_TRUE(log.contains("refusing to listen on 0.0.0.0"));
 }
 
+TEST(DevServerLifecycleTest, RunsInTheForegroundUntilStopped) {
+    kvdev::DevServer server;
+    bool ran = false;
+    std::thread host([&] { ran = server.run(0); });
+    while (server.port() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kvtest::DevClient c(server.port(), kvdev::defaultRequestSalt());
+    EXPECT_EQ(c.call(c.fields("ping", "test"))["code"].GetInt(), 0);
+    server.stop();
+    host.join();
+    EXPECT_TRUE(ran);
+}
+
 TEST(DevServerLifecycleTest, WorldFolderSetsTheStatusFlags) {
     kvdev::Config config;
     config.worldDir = KV_FIXTURES "/world";
