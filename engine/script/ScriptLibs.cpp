@@ -81,6 +81,15 @@ int tracebackHandler(lua_State* L) {
             msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
         }
     }
+    // Scripts that install "__G__TRACKBACK__" see every error first (they may report it
+    // themselves); the host still logs the message with the traceback.
+    lua_getglobal(L, "__G__TRACKBACK__");
+    if (lua_isfunction(L, -1)) {
+        lua_pushstring(L, msg);
+        if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+    } else {
+        lua_pop(L, 1);
+    }
     luaL_traceback(L, L, msg, 1);
     return 1;
 }

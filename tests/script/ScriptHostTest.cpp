@@ -38,6 +38,16 @@ TEST_F(ScriptTest, SnippetErrorsAreLoggedWithTracebackAndSurvived) {
     }
 }
 
+TEST_F(ScriptTest, ScriptTracebackHandlerSeesErrorsFirst) {
+    ASSERT_TRUE(
+        host().executeString("function __G__TRACKBACK__(msg) seen = msg; error('again') end"));
+    EXPECT_FALSE(host().executeString("error('first')"));
+    EXPECT_NE(global("seen").find("first"), std::string::npos);
+    EXPECT_TRUE(log_.contains("stack traceback:"));
+    EXPECT_FALSE(log_.contains("again"));  // a failing handler is ignored
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
 TEST_F(ScriptTest, PrintGoesToTheScriptLogTag) {
     std::vector<std::pair<kv::LogTag, std::string>> lines;
     int sink = kv::addLogSink(
