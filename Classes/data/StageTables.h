@@ -1,0 +1,152 @@
+#pragma once
+
+// Stage, tower, feature-opening and event tables. Each record lists its fields in column
+// order; "text" fields passed the display-text hook (VX_TOOLS::GetTextForCfg).
+#include <string>
+
+#include "Classes/data/TableContainer.h"
+
+struct SCfgPoint {
+    float x = 0;
+    float y = 0;
+};
+
+// "battles.dat": campaign stages.
+struct SbattlesCfg {
+    int id = 0;        // field 0 (key)
+    std::string name;  // field 1, text
+    int field2 = 0;
+    int field3 = 0;
+    std::string background;  // field 4, the battle background picture
+    int field5 = 0;
+    int field6 = 0;
+    int field7 = 0;
+    int field8 = 0;
+    int field9 = 0;
+    int field10 = 0;
+    int field11 = 0;
+    int field12 = 0;
+    int field13 = 0;
+    int field14 = 0;
+    int field15 = 0;
+    int field16 = 0;
+    int starRound1 = 0;  // field 17, round limit for three stars
+    int starRound2 = 0;  // field 18, round limit for two stars
+    std::string field19;
+    SCfgPoint position;  // fields 20 and 21 (cols 20, 21 read as ints)
+    std::string field22;
+    int field23 = 0;
+    int field24 = 0;
+};
+
+// "activitybattle.dat": event stages. Fields 17 and 18 come from cols 25 and 26.
+struct SactivityBattlesCfg {
+    int id = 0;        // field 0 (key)
+    std::string name;  // field 1, text
+    int field2 = 0;
+    int field3 = 0;
+    std::string background;  // field 4
+    int field5 = 0;
+    int field6 = 0;
+    int field7 = 0;
+    int field8 = 0;
+    int field9 = 0;
+    int field10 = 0;
+    int field11 = 0;
+    int field12 = 0;
+    int field13 = 0;
+    int field14 = 0;
+    int field15 = 0;
+    int field16 = 0;
+    int starRound1 = 0;  // field 17 = col 25
+    int starRound2 = 0;  // field 18 = col 26
+};
+
+// "tower.dat": tower floors.
+struct StowerCfg {
+    int id = 0;  // field 0 (key)
+    int field1 = 0;
+    std::string background;  // field 2
+    int field3 = 0;
+    int field4 = 0;
+    int field5 = 0;
+    int field6 = 0;
+    int field7 = 0;
+    int field8 = 0;
+    int field9 = 0;
+    int field10 = 0;
+    int field11 = 0;
+    int field12 = 0;
+    int field13 = 0;
+    int field14 = 0;
+    int field15 = 0;
+    int field16 = 0;
+    int field17 = 0;
+};
+
+// "open.dat": feature openings.
+struct SopenCfg {
+    int id = 0;          // field 0 (key)
+    std::string field1;  // text
+    std::string field2;  // text
+    std::string field3;  // text
+    int field4 = 0;
+};
+
+// "activities.dat": events, by text key.
+struct SActivityCfg {
+    std::string key;  // field 0 (key)
+    int field1 = 0;
+    std::string field2;  // text
+    std::string field3;
+    std::string field4;
+    int field5 = 0;
+    int field6 = 0;
+    int field7 = 0;
+    int field8 = 0;
+    int field9 = 0;
+    int field10 = 0;
+    std::string field11;
+    int field12 = 0;
+};
+
+class SnewBattlesCfgContainer : public CTableContainer<SbattlesCfg> {
+public:
+    SnewBattlesCfgContainer() : CTableContainer(E_TABLE_INDEX_INT_KEY, 25) {}
+
+protected:
+    void FillRecord(const CTableRow& row, SbattlesCfg& rec) const override;
+};
+
+class SActivityBattlesCfgContainer : public CTableContainer<SactivityBattlesCfg> {
+public:
+    SActivityBattlesCfgContainer() : CTableContainer(E_TABLE_INDEX_INT_KEY, 27) {}
+
+protected:
+    void FillRecord(const CTableRow& row, SactivityBattlesCfg& rec) const override;
+};
+
+class STowerCfgContainer : public CTableContainer<StowerCfg> {
+public:
+    STowerCfgContainer() : CTableContainer(E_TABLE_INDEX_INT_KEY, 18) {}
+
+protected:
+    void FillRecord(const CTableRow& row, StowerCfg& rec) const override;
+};
+
+class SopenCfgContainer : public CTableContainer<SopenCfg> {
+public:
+    SopenCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 5) {}
+
+protected:
+    void FillRecord(const CTableRow& row, SopenCfg& rec) const override;
+};
+
+class SActivityCfgContainer : public CTableContainer<SActivityCfg> {
+public:
+    SActivityCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_TEXT_KEY, 13) {}
+
+protected:
+    void FillRecord(const CTableRow& row, SActivityCfg& rec) const override;
+    std::string_view TextKeyOf(const SActivityCfg& rec) const override { return rec.key; }
+};

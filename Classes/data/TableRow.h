@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Cell conversions shared by every table: integers like atoi (leading white space, an
+// optional sign, digits up to the first non-digit; anything else gives 0; values beyond the
+// int range are clamped), floats like strtod narrowed to float.
+int CellToInt(std::string_view cell);
+double CellToDouble(std::string_view cell);
+inline float CellToFloat(std::string_view cell) {
+    return static_cast<float>(CellToDouble(cell));
+}
+
+// One data row of a table: views into the file content, valid while the content lives.
+// Every access is bounds-checked: a cell past the end of a short row reads as empty (0).
+class CTableRow {
+public:
+    size_t size() const { return cells_.size(); }
+    std::string_view Cell(size_t i) const {
+        return i < cells_.size() ? cells_[i] : std::string_view();
+    }
+    int Int(size_t i) const { return CellToInt(Cell(i)); }
+    float Float(size_t i) const { return CellToFloat(Cell(i)); }
+    // A float cell truncated towards zero (clamped to the int range).
+    int FloatAsInt(size_t i) const;
+    std::string Str(size_t i) const { return std::string(Cell(i)); }
+
+private:
+    friend class CTableReader;
+    std::vector<std::string_view> cells_;
+};
+
+// Walks the data rows of a table file: the content is cut into lines at '\n' (a line may end
+// in "\r\n"; the '\r' is dropped), lines 0 and 1 are headers, and each later line is cut into
+// cells at '\t' with empty cells kept. The empty piece after a final '\n' is not a row.
+class CTableReader {
+public:
+    explicit CTableReader(std::string_view content) : rest_(content) {}
+
+    // Fills `row` with the next data line; false when there is none.
+    bool Next(CTableRow& row);
+    // Index of the line last returned by Next (0-based, counting the headers).
+    size_t LineIndex() const { return line_ - 1; }
+
+private:
+    std::string_view NextLine();
+
+    std::string_view rest_;
+    size_t line_ = 0;
+    bool done_ = false;
+};
