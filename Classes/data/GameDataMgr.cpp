@@ -130,6 +130,11 @@ void CGameDataMgr::ForEachTable(
     for (auto& [file, table] : registry_) fn(file, *table);
 }
 
+IBaseData* CGameDataMgr::FindTable(const std::string& file) const {
+    auto it = registry_.find(file);
+    return it == registry_.end() ? nullptr : it->second;
+}
+
 // ---- by integer key
 
 const SroleCfg* CGameDataMgr::GetRoleData(int id) const {

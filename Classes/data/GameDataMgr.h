@@ -95,6 +95,8 @@ public:
     // Every loaded table with its file name ("data/multilanguage.dat" first, then the
     // registry in order), for the table checker.
     void ForEachTable(const std::function<void(const std::string&, const IBaseData&)>& fn) const;
+    // The registered container of a table file name (as listed in the registry), or null.
+    IBaseData* FindTable(const std::string& file) const;
 
 private:
     static std::unique_ptr<CGameDataMgr>& instanceSlot();

@@ -35,7 +35,7 @@ double CellToDouble(std::string_view cell) {
     // strtod needs a terminated text; cells are views into the file, so copy to the stack.
     char small[64];
     if (cell.size() < sizeof small) {
-        std::memcpy(small, cell.data(), cell.size());
+        if (!cell.empty()) std::memcpy(small, cell.data(), cell.size());
         small[cell.size()] = '\0';
         return std::strtod(small, nullptr);
     }

@@ -38,6 +38,9 @@ private:
 class CTableReader {
 public:
     explicit CTableReader(std::string_view content) : rest_(content) {}
+    // The reader keeps views into the content: a temporary would dangle.
+    explicit CTableReader(std::string&&) = delete;
+    explicit CTableReader(const char* content) : rest_(content ? content : "") {}
 
     // Fills `row` with the next data line; false when there is none.
     bool Next(CTableRow& row);

@@ -118,7 +118,8 @@ bool formatAll(std::string& out, const char* fmt, const SFormatArg* args, size_t
             case 'c':
                 if (!isInt) return false;
                 appendOne(out, (spec + "c").c_str(),
-                          static_cast<int>(a.kind == SFormatArg::E_INT ? a.i : static_cast<long long>(a.u)));
+                          static_cast<int>(
+                              a.kind == SFormatArg::E_INT ? a.i : static_cast<long long>(a.u)));
                 break;
             case 'e':
             case 'E':

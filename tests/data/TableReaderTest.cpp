@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "Classes/data/TableRow.h"
+#include "TableText.h"
+
+namespace {
+
+TEST(TableCells, IntegersReadLikeAtoi) {
+    const std::pair<std::string, int> cases[] = {
+        {"12", 12},
+        {"  -7x", -7},
+        {"+3", 3},
+        {"", 0},
+        {"abc", 0},
+        {"12\r", 12},
+        {"\t\v5", 5},
+        {"- 5", 0},
+        {"007", 7},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"-2147483648", INT_MIN},
+        {"3.9", 3},
+    };
+    for (const auto& [cell, v] : cases) EXPECT_EQ(CellToInt(cell), v) << "'" << cell << "'";
+}
+
+TEST(TableCells, FloatsReadLikeStrtod) {
+    EXPECT_FLOAT_EQ(CellToFloat("0.6"), 0.6f);
+    EXPECT_FLOAT_EQ(CellToFloat(" 2e3"), 2000.0f);
+    EXPECT_FLOAT_EQ(CellToFloat("1.25\r"), 1.25f);
+    EXPECT_FLOAT_EQ(CellToFloat(""), 0.0f);
+    EXPECT_FLOAT_EQ(CellToFloat("x1"), 0.0f);
+    // A cell longer than the stack copy still converts.
+    EXPECT_FLOAT_EQ(CellToFloat(std::string(100, '0') + "1.5"), 1.5f);
+    // A float view ends at its own end, not at the next byte of the file.
+    std::string_view file = "2.5999";
+    EXPECT_FLOAT_EQ(CellToFloat(file.substr(0, 3)), 2.5f);
+
+    CTableRow row;
+    const std::string text = kvtest::TableText({{"15.8", "-2.9", "1e20", "nan", "-1e20"}});
+    CTableReader reader(text);
+    ASSERT_TRUE(reader.Next(row));
+    EXPECT_EQ(row.FloatAsInt(0), 15);
+    EXPECT_EQ(row.FloatAsInt(1), -2);
+    EXPECT_EQ(row.FloatAsInt(2), INT_MAX);
+    EXPECT_EQ(row.FloatAsInt(3), 0);
+    EXPECT_EQ(row.FloatAsInt(4), INT_MIN);
+}
+
+std::vector<kvtest::Cells> readAll(const std::string& text) {
+    std::vector<kvtest::Cells> rows;
+    CTableReader reader(text);
+    CTableRow row;
+    while (reader.Next(row)) {
+        kvtest::Cells cells;
+        for (size_t i = 0; i < row.size(); ++i) cells.emplace_back(row.Cell(i));
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST(TableReader, LineEndingsDoNotChangeTheRows) {
+    const std::vector<kvtest::Cells> rows = {{"1", "Guan Yu", ""}, {"2", "", "x"}, {"3", "end"}};
+    const auto expected = readAll(kvtest::TableText(rows));
+    EXPECT_EQ(expected, rows);
+    EXPECT_EQ(readAll(kvtest::TableText(rows, "\n", false)), expected);
+    EXPECT_EQ(readAll(kvtest::TableText(rows, "\r\n")), expected);
+    EXPECT_EQ(readAll(kvtest::TableText(rows, "\r\n", false)), expected);
+}
+
+TEST(TableReader, HeadersAndEmptyFilesGiveNoRows) {
+    for (const char* text :
+         {"", "only a title", "title\n", "title\nremark", "title\nremark\n", "title\r\nremark\r\n"})
+        EXPECT_TRUE(readAll(text).empty()) << text;
+}
+
+TEST(TableReader, EmptyCellsAndBlankLinesAreKept) {
+    // Blank lines come out as one empty cell (the containers skip them); a trailing tab
+    // gives a trailing empty cell.
+    auto rows = readAll("h\nh\n1\t\t3\t\n\n\r\n7\n");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], (kvtest::Cells{"1", "", "3", ""}));
+    EXPECT_EQ(rows[1], kvtest::Cells{""});
+    EXPECT_EQ(rows[2], kvtest::Cells{""});
+    EXPECT_EQ(rows[3], kvtest::Cells{"7"});
+}
+
+TEST(TableReader, CellsPastTheEndReadEmpty) {
+    CTableReader reader("h\nh\n5\tname");
+    CTableRow row;
+    ASSERT_TRUE(reader.Next(row));
+    EXPECT_EQ(reader.LineIndex(), 2u);
+    EXPECT_EQ(row.size(), 2u);
+    EXPECT_EQ(row.Cell(2), "");
+    EXPECT_EQ(row.Int(54), 0);
+    EXPECT_EQ(row.Float(1000), 0.0f);
+    EXPECT_EQ(row.Str(3), "");
+    EXPECT_FALSE(reader.Next(row));
+    EXPECT_FALSE(reader.Next(row));
+}
+
+}  // namespace
