@@ -4,9 +4,9 @@
 #include <lua.hpp>
 
 #include "engine/config/DeploySettings.h"
-#include "engine/crypto/Xxtea.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
+#include "engine/script/ScriptCipher.h"
 #include "engine/script/ScriptFastIndex.h"
 #include "engine/script/ScriptLibs.h"
 #include "engine/script/bindings/EngineGlue.h"
@@ -17,11 +17,6 @@ namespace {
 
 void onRefDestroyed(Ref* ref) {
     ScriptHost::instance().dropObject(ref);
-}
-
-bool startsWith(const uint8_t* data, size_t size, const std::string& prefix) {
-    return !prefix.empty() && size >= prefix.size() &&
-           std::memcmp(data, prefix.data(), prefix.size()) == 0;
 }
 
 // "a.b.c", "a/b/c" and "a/b/c.lua" all name "a/b/c.lua".
@@ -100,9 +95,9 @@ bool ScriptHost::pcall(int nargs, int nresults) {
 bool ScriptHost::loadBuffer(const uint8_t* data, size_t size, const std::string& chunkName,
                             std::string* error) {
     std::vector<uint8_t> plain;
-    const bool isSigned = startsWith(data, size, signature_);
+    const bool isSigned = isSealed(data, size, signature_);
     if (isSigned) {
-        auto decrypted = Xxtea::decrypt(data + signature_.size(), size - signature_.size(), key_);
+        auto decrypted = openScript(data, size, key_, signature_);
         if (!decrypted) {
             log("script %s is signed but does not decrypt with the configured key, refused",
                 chunkName.c_str());

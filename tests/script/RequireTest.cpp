@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "ScriptFixture.h"
 #include "TempDir.h"
 #include "engine/crypto/Xxtea.h"
@@ -128,5 +132,40 @@ TEST_F(RequireTest, PlainFilesLoadWhileAKeyIsSet) {
     ASSERT_TRUE(host().executeString("got = require 'plain'"));
     EXPECT_EQ(global("got"), "plain");
 }
+
+#ifdef KV_SCRIPT_ENCRYPT_TOOL
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST_F(RequireTest, SealingToolOutputLoadsWithTheDeploymentKey) {
+    kvtest::TempDir out;
+    const std::string tool = KV_SCRIPT_ENCRYPT_TOOL;
+    const std::string fixtures = std::string(KV_FIXTURES) + "/scripts";
+    ASSERT_EQ(std::system((tool + " " + fixtures + " " + out.path() + "sealed >/dev/null").c_str()),
+              0);
+    const std::string startup = out.path() + "sealed/ceremony/launchers/startup.lua";
+    std::string bytes = readAll(startup);
+    EXPECT_EQ(bytes.substr(0, 5), "XXTEA");
+    EXPECT_FALSE(kv::FileSystem::fileExists(out.path() + "sealed/README.txt"));
+
+    kv::FileSystem::instance().setSearchPaths({out.path() + "sealed"});
+    ASSERT_TRUE(host().executeString("require 'ceremony/launchers/startup'"));
+    EXPECT_EQ(global("started"), "sealed startup");
+
+    // Sealing again leaves sealed files alone; another key comes from an override file.
+    ASSERT_EQ(std::system((tool + " " + startup + " " + out.path() + "again.lua").c_str()), 0);
+    EXPECT_EQ(readAll(out.path() + "again.lua"), bytes);
+    out.write("deploy.ini", "script_key = other\n");
+    ASSERT_EQ(std::system((tool + " --deploy " + out.path() + "deploy.ini " + fixtures +
+                           "/ceremony/launchers/startup.lua " + out.path() + "other.lua")
+                              .c_str()),
+              0);
+    EXPECT_NE(readAll(out.path() + "other.lua"), bytes);
+}
+#endif
 
 }  // namespace
