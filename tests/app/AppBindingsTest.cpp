@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "AppFixture.h"
+#include "app/MainCityScripts.h"
+#include "app/bindings/GameBindings.h"
+
+namespace {
+
+class AppBindingsTest : public apptest::ScriptStateTest {
+protected:
+    void SetUp() override {
+        ScriptStateTest::SetUp();
+        kv::FileSystem::instance().setSearchPaths({KV_FIXTURES});
+        ASSERT_TRUE(openGameBindings());
+    }
+    std::string errorOf(const std::string& call) {
+        run("_, err = pcall(function() return " + call + " end)");
+        return global("err");
+    }
+};
+
+TEST_F(AppBindingsTest, MsgPrinterShowWritesTheLuaLine) {
+    run("MsgPrinter:show('hello from a script'); MsgPrinter:show(12)");
+    EXPECT_TRUE(log_.contains("[Lua] hello from a script"));
+    EXPECT_TRUE(log_.contains("[Lua] 12"));
+    EXPECT_NE(errorOf("MsgPrinter:show({})")
+                  .find("error in function 'show'.\n     argument #2 is 'table'; 'string' "
+                        "expected."),
+              std::string::npos);
+}
+
+TEST_F(AppBindingsTest, MainCitySnippetsLoadTheCityOnce) {
+    run("OpenMainCity(); UpdateMainCityFunctionOpened(); UpdateMainCity()");
+    UpdateMainCityPlayerInfo();
+    OpenMainCity();
+    run("calls = table.concat(cityCalls, ',')");
+    EXPECT_EQ(global("calls"),
+              "showCityScene,updateBuildsOpenStatus,updateMainCity,updatePlayerInfo,showCityScene");
+    EXPECT_EQ(global("cityLoads"), "1");
+}
+
+TEST_F(AppBindingsTest, MissingCityModuleIsReportedByTheHost) {
+    kv::FileSystem::instance().setSearchPaths({});
+    OpenMainCity();
+    EXPECT_TRUE(log_.contains("ceremony/panel/mainscene/city_panel"));
+}
+
+}  // namespace
