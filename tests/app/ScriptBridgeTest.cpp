@@ -7,7 +7,6 @@
 #include "app/ScriptBridge.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Node.h"
-#include "tolua_kvapptest.h"
 
 namespace {
 
@@ -39,7 +38,6 @@ protected:
 };
 
 TEST_F(ScriptBridgeTest, EachLetterPushesItsValue) {
-    ASSERT_TRUE(host().openBindings(tolua_kvapptest_open, "kvapptest"));
     kv::Node* node = kv::Node::create();
     node->setTag(42);
     struct Case {
@@ -85,6 +83,7 @@ TEST_F(ScriptBridgeTest, EachLetterPushesItsValue) {
 
 // Without the node type bound, an object goes as nil and the later arguments keep their places.
 TEST_F(ScriptBridgeTest, UnboundObjectTypeGoesAsNil) {
+    run("debug.getregistry()['kv::Node'] = nil");
     kv::Node* node = kv::Node::create();
     executeVoidFunc("probe", "dcd", 1, node, 2);
     EXPECT_EQ(global("got"), "number:1,nil:nil,number:2");
