@@ -104,12 +104,14 @@ std::optional<ImageInfo> parseImageHeader(const uint8_t* data, size_t size) {
 }
 
 std::optional<ImageInfo> readImageHeader(const std::string& fullPath) {
-    constexpr size_t kPrefix = 64 * 1024;
+    // A PNG's size sits in its first 24 bytes; a JPEG's frame header usually within the first
+    // few KB, after its metadata.
     std::vector<uint8_t> head;
     bool whole = false;
-    if (!readPrefix(fullPath, kPrefix, head, whole)) return std::nullopt;
+    if (!readPrefix(fullPath, 64, head, whole)) return std::nullopt;
     if (isPng(head.data(), head.size())) return pngHeader(head.data(), head.size());
     if (isJpeg(head.data(), head.size())) {
+        if (!whole && !readPrefix(fullPath, 64 * 1024, head, whole)) return std::nullopt;
         bool complete = true;
         auto info = jpegHeader(head.data(), head.size(), complete);
         if (info || complete || whole) return info;
