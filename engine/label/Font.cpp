@@ -94,7 +94,8 @@ std::shared_ptr<Font> FontCache::font(const std::string& name) {
     if (hit != fonts_.end()) return hit->second;
     std::shared_ptr<Font> font = name.empty() ? nullptr : load(name);
     if (!font) {
-        if (!reported_[name]) log("font %s not found, using %s", name.c_str(), kFallbackFont);
+        if (!name.empty() && !reported_[name])
+            log("font %s not found, using %s", name.c_str(), kFallbackFont);
         reported_[name] = true;
         auto fb = fonts_.find(kFallbackFont);
         font = fb != fonts_.end() ? fb->second : load(kFallbackFont);

@@ -58,8 +58,8 @@ void Font::drawGlyph(char32_t cp, float size, float penX, float baselineY, Put&&
 }
 
 // Faces by file name, found through FileSystem and shared. A name that cannot be found or read
-// falls back to the system's DejaVu Sans (logged once per name); null only when that is missing
-// too, in which case labels approximate their size.
+// (or the empty name) falls back to the system's DejaVu Sans (logged once per missing name); null
+// only when that is missing too, in which case labels approximate their size.
 class FontCache {
 public:
     static FontCache& instance();

@@ -2,8 +2,8 @@
 
 namespace kv {
 
-SpriteFrame* SpriteFrame::create(Texture2D* texture, const FrameRect& rect, bool rotated,
-                                 const FramePoint& offset, const FrameSize& originalSize) {
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated,
+                                 const Vec2& offset, const Size& originalSize) {
     auto* f = new SpriteFrame();
     f->texture_ = texture;
     f->rect_ = rect;
@@ -14,22 +14,22 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const FrameRect& rect, bool
     return f;
 }
 
-SpriteFrame* SpriteFrame::create(Texture2D* texture, const FrameRect& rect) {
-    return create(texture, rect, false, {}, {rect.w, rect.h});
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
+    return create(texture, rect, false, Vec2(), rect.size);
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture) {
     if (!texture) return createEmpty();
     float w = float(texture->pixelsWide()), h = float(texture->pixelsHigh());
-    return create(texture, {0, 0, w, h});
+    return create(texture, Rect(0, 0, w, h));
 }
 
 SpriteFrame* SpriteFrame::createEmpty() {
     return create(nullptr, {}, false, {}, {});
 }
 
-FrameRect SpriteFrame::textureRegion() const {
-    return rotated_ ? FrameRect{rect_.x, rect_.y, rect_.h, rect_.w} : rect_;
+Rect SpriteFrame::textureRegion() const {
+    return rotated_ ? Rect(rect_.origin, Size(rect_.size.height, rect_.size.width)) : rect_;
 }
 
 }  // namespace kv

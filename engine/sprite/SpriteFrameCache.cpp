@@ -103,8 +103,9 @@ void SpriteFrameCache::addFrames(const std::string& key, const SpriteSheetDesc& 
                 f.name.c_str());
             continue;
         }
-        auto* frame = SpriteFrame::create(texture, {f.x, f.y, f.w, f.h}, f.rotated,
-                                          {f.offsetX, f.offsetY}, {f.originalW, f.originalH});
+        auto* frame =
+            SpriteFrame::create(texture, Rect(f.x, f.y, f.w, f.h), f.rotated,
+                                Vec2(f.offsetX, f.offsetY), Size(f.originalW, f.originalH));
         put(f.name, frame, key);
         for (auto& alias : f.aliases) put(alias, frame, key);
     }

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DrainingTest.h"
 #include "TempDir.h"
 #include "engine/files/FileSystem.h"
 #include "engine/label/Font.h"
+#include "engine/label/Label.h"
 #include "engine/label/TextLayout.h"
 #include "engine/label/Utf8.h"
 #include "engine/log/LogCapture.h"
+#include "engine/scene/NodeVisitor.h"
 
 namespace {
 
@@ -135,6 +138,58 @@ TEST(Utf8Test, BrokenSequencesBecomeReplacementCharacters) {
         {"\xf5\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
     for (auto& c : cases) EXPECT_EQ(kv::decodeUtf8(c.in), c.out) << c.in;
+}
+
+}  // namespace
+
+namespace {
+
+using LabelNodeTest = kvtest::DrainingTest;
+
+TEST_F(LabelNodeTest, ContentSizeFollowsTextAndDimensions) {
+    auto* label = kv::Label::create("Wei", "font/main.ttf", 20);
+    ASSERT_TRUE(label->hasFont());
+    kv::Size one = label->getContentSize();
+    label->setString("Wei Shu Wu");
+    EXPECT_GT(label->getContentSize().width, one.width);
+    EXPECT_EQ(label->getContentSize().height, one.height);
+    label->setFontSize(40);
+    EXPECT_GT(label->getContentSize().height, 1.9f * one.height);
+
+    label->setFontSize(20);
+    label->setDimensions(kv::Size(60, 0));
+    EXPECT_EQ(label->getContentSize().width, 60);
+    EXPECT_GT(label->getLineCount(), 1u);
+    EXPECT_FLOAT_EQ(label->getContentSize().height,
+                    float(label->getLineCount()) * label->layout().lineHeight);
+    label->setDimensions(kv::Size(200, 90));
+    EXPECT_EQ(label->getContentSize(), kv::Size(200, 90));
+}
+
+TEST_F(LabelNodeTest, TextureIsMadeOnDemandAndCoversTheBox) {
+    auto* label = kv::Label::create("Shu", "", 20, kv::Size(80, 40), kv::TextHAlign::Center,
+                                    kv::TextVAlign::Center);
+    kv::Texture2D* tex = label->getTexture();
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->pixelsWide(), 80);
+    EXPECT_EQ(tex->pixelsHigh(), 40);
+    EXPECT_EQ(label->getTexture(), tex);  // unchanged text: same picture
+    label->setString("Wu");
+    EXPECT_NE(label->getTexture(), tex);
+
+    label->setPosition(100, 100);
+    label->setColor(kv::Color3B(255, 0, 0));
+    kv::TexturedQuad q;
+    ASSERT_TRUE(label->quad(kv::DrawState{label->getNodeToParentTransform(), 1}, q));
+    EXPECT_NEAR(q.bl.pos.x, 60, 1e-4);  // anchored at the centre
+    EXPECT_NEAR(q.tr.pos.y, 120, 1e-4);
+    EXPECT_EQ(q.color, kv::Color4B(255, 0, 0, 255));
+
+    // A box without text still has a (blank) picture of its size; no box and no text, none.
+    label->setDimensions(kv::Size());
+    label->setString("");
+    EXPECT_EQ(label->getTexture(), nullptr);
+    EXPECT_FALSE(label->quad(kv::DrawState{}, q));
 }
 
 }  // namespace

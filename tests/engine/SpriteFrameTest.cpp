@@ -37,10 +37,10 @@ TEST_F(SpriteFrameTest, SheetsOfEachFormatGiveRectsRotationAndTrim) {
     struct Case {
         const char* sheet;
         const char* frame;
-        kv::FrameRect rect;
+        kv::Rect rect;
         bool rotated;
-        kv::FramePoint offset;
-        kv::FrameSize original;
+        kv::Vec2 offset;
+        kv::Size original;
         int texWide;
     } cases[] = {
         {"sheet_f2.plist", "0.png", {0, 0, 10, 12}, false, {0, 0}, {10, 12}, 32},
@@ -56,20 +56,20 @@ TEST_F(SpriteFrameTest, SheetsOfEachFormatGiveRectsRotationAndTrim) {
         ASSERT_NE(f, nullptr);
         ASSERT_NE(f->texture(), nullptr);
         EXPECT_EQ(f->texture()->pixelsWide(), c.texWide);
-        EXPECT_FLOAT_EQ(f->rect().x, c.rect.x);
-        EXPECT_FLOAT_EQ(f->rect().y, c.rect.y);
-        EXPECT_FLOAT_EQ(f->rect().w, c.rect.w);
-        EXPECT_FLOAT_EQ(f->rect().h, c.rect.h);
+        EXPECT_FLOAT_EQ(f->rect().origin.x, c.rect.origin.x);
+        EXPECT_FLOAT_EQ(f->rect().origin.y, c.rect.origin.y);
+        EXPECT_FLOAT_EQ(f->rect().size.width, c.rect.size.width);
+        EXPECT_FLOAT_EQ(f->rect().size.height, c.rect.size.height);
         EXPECT_EQ(f->isRotated(), c.rotated);
         EXPECT_FLOAT_EQ(f->offset().x, c.offset.x);
         EXPECT_FLOAT_EQ(f->offset().y, c.offset.y);
-        EXPECT_FLOAT_EQ(f->originalSize().w, c.original.w);
-        EXPECT_FLOAT_EQ(f->originalSize().h, c.original.h);
+        EXPECT_FLOAT_EQ(f->originalSize().width, c.original.width);
+        EXPECT_FLOAT_EQ(f->originalSize().height, c.original.height);
     }
     // A rotated frame occupies its height as width in the image.
-    kv::FrameRect region = frames().findSpriteFrame("1.png")->textureRegion();
-    EXPECT_FLOAT_EQ(region.w, 8);
-    EXPECT_FLOAT_EQ(region.h, 20);
+    kv::Rect region = frames().findSpriteFrame("1.png")->textureRegion();
+    EXPECT_FLOAT_EQ(region.size.width, 8);
+    EXPECT_FLOAT_EQ(region.size.height, 20);
     EXPECT_EQ(frames().findSpriteFrame("first.png"), frames().findSpriteFrame("@_0.png"));
 }
 
@@ -103,7 +103,7 @@ TEST_F(SpriteFrameTest, RemovalBySheetKeepsFramesOthersReplaced) {
     frames().removeSpriteFramesFromFile("sheet_f2.plist");
     EXPECT_EQ(frames().findSpriteFrame("0.png"), nullptr);
     EXPECT_EQ(frames().findSpriteFrame("1.png"), own);
-    EXPECT_EQ(first->rect().h, 12);  // frames taken out stay valid for their holders
+    EXPECT_EQ(first->rect().size.height, 12);  // frames taken out stay valid for their holders
 
     // After removal the sheet is read again, giving new frames (and "1.png" back).
     ASSERT_TRUE(frames().addSpriteFramesWithFile("sheet_f2.plist"));

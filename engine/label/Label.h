@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/label/TextLayout.h"
+#include "engine/scene/Node.h"
+#include "engine/sprite/BlendFunc.h"
+#include "engine/sprite/TexturedQuad.h"
+#include "engine/texture/Texture2D.h"
+
+namespace kv {
+
+class Font;
+struct DrawState;
+
+// Text in a TrueType font. The font name is a file found through FileSystem (for example
+// "font/main.ttf"); a missing font falls back to DejaVu Sans. The content size is the laid-out
+// text's size, or the dimensions where they are set (width wraps lines, height fixes the box).
+// An empty font name means the fallback font. The text colour is the node colour. The picture is
+// rendered on first request after a change.
+class Label : public Node {
+public:
+    static Label* create();
+    static Label* create(const std::string& text, const std::string& fontName, float fontSize);
+    static Label* create(const std::string& text, const std::string& fontName, float fontSize,
+                         const Size& dimensions, TextHAlign hAlign,
+                         TextVAlign vAlign = TextVAlign::Top);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setFontName(const std::string& name);
+    const std::string& getFontName() const { return fontName_; }
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize_; }
+    void setDimensions(const Size& dimensions);
+    const Size& getDimensions() const { return dimensions_; }
+    void setHorizontalAlignment(TextHAlign align);
+    TextHAlign getHorizontalAlignment() const { return hAlign_; }
+    void setVerticalAlignment(TextVAlign align);
+    TextVAlign getVerticalAlignment() const { return vAlign_; }
+    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    const BlendFunc& getBlendFunc() const { return blend_; }
+
+    // The layout behind the content size (glyph positions top-down in the content box).
+    const TextLayout& layout() const { return layout_; }
+    size_t getLineCount() const { return layout_.lineWidths.size(); }
+    // True when a real font file measured the text (false: the size is approximated).
+    bool hasFont() const { return font_ != nullptr; }
+
+    // For renderers: the text as an RGBA texture (white with coverage in alpha; tint with the
+    // quad colour), made on demand; null for empty text or without a font.
+    Texture2D* getTexture();
+    // The texture's quad over the content box in world space; false when nothing to draw.
+    bool quad(const DrawState& state, TexturedQuad& out);
+
+protected:
+    Label();
+    void relayout();
+
+private:
+    std::string text_;
+    std::string fontName_;
+    float fontSize_ = 12;
+    Size dimensions_;
+    TextHAlign hAlign_ = TextHAlign::Left;
+    TextVAlign vAlign_ = TextVAlign::Top;
+    BlendFunc blend_;
+
+    std::shared_ptr<Font> font_;
+    TextLayout layout_;
+    RefPtr<Texture2D> texture_;
+    bool textureDirty_ = true;
+};
+
+}  // namespace kv

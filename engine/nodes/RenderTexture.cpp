@@ -1,0 +1,121 @@
+#include "engine/nodes/RenderTexture.h"
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+
+#include "engine/files/FileSystem.h"
+#include "engine/log/Log.h"
+
+namespace kv {
+
+namespace {
+
+RenderTextureBackend* g_backend = nullptr;
+
+uint8_t toByte(float v) {
+    return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+bool safeRelativeName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.back() == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        std::string part = name.substr(start, slash == std::string::npos ? slash : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    auto* p = static_cast<uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+
+}  // namespace
+
+void RenderTexture::setBackend(RenderTextureBackend* backend) {
+    g_backend = backend;
+}
+RenderTextureBackend* RenderTexture::backend() {
+    return g_backend;
+}
+
+RenderTexture* RenderTexture::create(int w, int h) {
+    Texture2D* tex = Texture2D::createWithPixels(w, h);
+    if (!tex) {
+        log("render texture: bad size %dx%d", w, h);
+        return nullptr;
+    }
+    auto* rt = new RenderTexture();
+    rt->autorelease();
+    rt->texture_ = tex;
+    rt->setAnchorPoint(Vec2(0.5f, 0.5f));
+    rt->setContentSize(Size(float(w), float(h)));
+    rt->sprite_ = Sprite::createWithTexture(tex);
+    rt->sprite_->setPosition(float(w) / 2, float(h) / 2);
+    rt->addChild(rt->sprite_);
+    return rt;
+}
+
+void RenderTexture::begin() {
+    if (drawing_) return;
+    drawing_ = true;
+    if (g_backend) g_backend->begin(*this);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    begin();
+    clear(r, g, b, a);
+}
+
+void RenderTexture::draw(Node* node) {
+    if (!node) return;
+    if (!drawing_) {
+        log("render texture: draw outside begin/end");
+        return;
+    }
+    if (!g_backend) {
+        static bool reported = false;
+        if (!reported) log("render texture: no renderer, nodes are not drawn");
+        reported = true;
+        return;
+    }
+    g_backend->draw(*this, *node);
+}
+
+void RenderTexture::end() {
+    if (!drawing_) return;
+    drawing_ = false;
+    if (g_backend) g_backend->end(*this);
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    uint8_t* px = texture_->mutablePixels();
+    if (!px) return;
+    const uint8_t c[4] = {toByte(r), toByte(g), toByte(b), toByte(a)};
+    size_t n = size_t(texture_->pixelsWide()) * size_t(texture_->pixelsHigh());
+    for (size_t i = 0; i < n; ++i) std::copy(c, c + 4, px + i * 4);
+}
+
+bool RenderTexture::saveToFile(const std::string& name) {
+    const std::string& dir = FileSystem::instance().writableDir();
+    if (dir.empty() || !safeRelativeName(name)) {
+        log("render texture: refusing to save to \"%s\"", name.c_str());
+        return false;
+    }
+    const uint8_t* px = texture_->pixels();
+    int w = texture_->pixelsWide(), h = texture_->pixelsHigh();
+    std::vector<uint8_t> png;
+    if (!px || !stbi_write_png_to_func(appendBytes, &png, w, h, 4, px, w * 4)) return false;
+    std::string path = dir + name;
+    size_t slash = path.find_last_of('/');
+    FileSystem::createDirectories(path.substr(0, slash));
+    return FileSystem::writeFileAtomic(path, png.data(), png.size());
+}
+
+}  // namespace kv

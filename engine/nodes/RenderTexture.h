@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Node.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/texture/Texture2D.h"
+
+namespace kv {
+
+class RenderTexture;
+
+// The renderer's side of render textures: drawing nodes into a texture's pixels. Without a
+// backend, clearing still works (it writes the pixels) and drawing nodes does nothing (logged).
+class RenderTextureBackend {
+public:
+    virtual ~RenderTextureBackend() = default;
+    virtual void begin(RenderTexture& target) = 0;
+    // Draws `node` and its subtree with the node's own transform from the target's lower-left
+    // corner (the target's pixels are its world).
+    virtual void draw(RenderTexture& target, Node& node) = 0;
+    virtual void end(RenderTexture& target) = 0;
+};
+
+// A node owning a texture of a fixed pixel size and showing it through a child sprite centred in
+// its content box (anchor at the centre, so the position is the picture's centre).
+//   rt->beginWithClear(0, 0, 0, 0); rt->draw(node); rt->end();
+class RenderTexture : public Node {
+public:
+    // Null (logged) for a size of 0 or beyond the texture limit.
+    static RenderTexture* create(int pixelsWide, int pixelsHigh);
+
+    Texture2D* getTexture() const { return texture_.get(); }
+    Sprite* getSprite() const { return sprite_; }
+
+    void begin();
+    void beginWithClear(float r, float g, float b, float a);
+    void draw(Node* node);
+    void end();
+    bool isDrawing() const { return drawing_; }
+    // Fills the pixels with one colour (components 0..1), inside or outside begin/end.
+    void clear(float r, float g, float b, float a);
+
+    // Writes the pixels as PNG under the writable directory; false for names that leave it or
+    // when writing fails.
+    bool saveToFile(const std::string& relativeName);
+
+    static void setBackend(RenderTextureBackend* backend);
+    static RenderTextureBackend* backend();
+
+protected:
+    RenderTexture() = default;
+
+private:
+    RefPtr<Texture2D> texture_;
+    Sprite* sprite_ = nullptr;  // child, owned through the tree
+    bool drawing_ = false;
+};
+
+}  // namespace kv
