@@ -69,7 +69,6 @@ bool CurlEasy::setup(HttpResponse* out) {
     set(CURLOPT_ERRORBUFFER, errorBuffer_);
     set(CURLOPT_WRITEFUNCTION, &CurlEasy::onWrite);
     set(CURLOPT_WRITEDATA, this);
-    set(CURLOPT_PRIVATE, this);
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.connectTimeout.count()));
     if (t.stallTimeout.count() > 0) {
         set(CURLOPT_LOW_SPEED_LIMIT, 1L);
