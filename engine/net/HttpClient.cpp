@@ -1,13 +1,23 @@
 #include "engine/net/HttpClient.h"
 
+#include "engine/director/Director.h"
 #include "engine/log/Log.h"
 #include "engine/net/UrlEncode.h"
 #include "engine/net/curl/CurlMultiBackend.h"
 
 namespace kv {
 
+// Lives inside the frame listener: when the director drops the listener (Director::reset), this
+// dies with it and the client knows to add a new one.
+struct HttpClient::FrameHook {
+    HttpClient* client;
+};
+
 HttpClient& HttpClient::instance() {
+    Director::instance();  // made first so that it outlives the client at exit
     static HttpClient client;
+    static bool hooked = (client.deliverEveryFrame(), true);
+    (void)hooked;
     return client;
 }
 
@@ -18,10 +28,33 @@ HttpClient::HttpClient(std::unique_ptr<HttpBackend> backend) : backend_(std::mov
 }
 
 HttpClient::~HttpClient() {
+    unhookFrame();
     shutdown();
 }
 
+void HttpClient::deliverEveryFrame() {
+    everyFrame_ = true;
+    hookFrame();
+}
+
+void HttpClient::hookFrame() {
+    if (!frameHook_.expired()) return;
+    auto hook = std::make_shared<FrameHook>(FrameHook{this});
+    frameHook_ = hook;
+    frameListener_ = Director::instance().addFrameListener([hook](float) {
+        if (hook->client) hook->client->deliverAnswers();
+    });
+}
+
+void HttpClient::unhookFrame() {
+    if (auto hook = frameHook_.lock()) {
+        hook->client = nullptr;
+        Director::instance().removeFrameListener(frameListener_);
+    }
+}
+
 uint64_t HttpClient::send(HttpRequest request) {
+    if (everyFrame_) hookFrame();
     uint64_t id = nextId_++;
     HttpTransfer transfer;
     transfer.url = request.url;

@@ -15,7 +15,9 @@ namespace kv {
 
 // Asynchronous HTTP: transfers run off the main thread (by default on one curl worker thread);
 // answers are queued as they complete and delivered on the main thread, in completion order,
-// by deliverAnswers(), which the frame loop calls once per frame.
+// by deliverAnswers(). The engine's instance calls it from a Director frame listener, before
+// the scheduler ticks, so its callers never deliver by hand; while the animation is stopped
+// (app in the background) answers wait.
 //
 // All methods are for the main thread. A request's target and callback never leave it: the
 // target is retained from send() until its callback has returned. Cancelled requests (shutdown)
@@ -32,6 +34,10 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
+    // Delivers answers from a Director frame listener from now on (the engine's instance does
+    // this itself). The listener comes back on the next send() if Director::reset dropped it.
+    void deliverEveryFrame();
+
     // Starts the exchange; returns its id (ids start at 1). Never calls back before returning.
     uint64_t send(HttpRequest request);
     // Calls back every answer queued when the call began; returns how many were delivered.
@@ -46,13 +52,19 @@ public:
     size_t pendingCount() const { return pending_.size(); }
 
 private:
+    struct FrameHook;
     void onComplete(uint64_t id, HttpResponse response);
+    void hookFrame();
+    void unhookFrame();
 
     std::unique_ptr<HttpBackend> backend_;
     HttpBackend::Sink sink_;
     uint64_t nextId_ = 1;
     std::unordered_map<uint64_t, HttpRequest> pending_;  // main thread only
     bool delivering_ = false;
+    bool everyFrame_ = false;
+    int frameListener_ = 0;
+    std::weak_ptr<FrameHook> frameHook_;  // expires when the director drops the listener
 
     struct Answer {
         uint64_t id;
