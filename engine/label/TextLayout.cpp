@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/label/Font.h"
+#include "engine/log/Log.h"
 #include "engine/texture/ImageHeader.h"
 
 namespace kv {
@@ -137,7 +138,13 @@ std::vector<uint8_t> rasterizeText(const TextLayout& layout, const Font* font, f
                                    int& outWidth, int& outHeight) {
     outWidth = int(std::ceil(std::min(layout.width, float(kMaxImageSide))));
     outHeight = int(std::ceil(std::min(layout.height, float(kMaxImageSide))));
-    if (outWidth <= 0 || outHeight <= 0 || !font) {
+    // A label bigger than a screen is a mistake (or an absurd font size): draw nothing rather
+    // than allocate gigabytes.
+    constexpr size_t kMaxPixels = 2048 * 2048;
+    if (outWidth <= 0 || outHeight <= 0 || !font ||
+        size_t(outWidth) * size_t(outHeight) > kMaxPixels) {
+        if (font && outWidth > 0 && outHeight > 0)
+            log("label of %dx%d pixels is too large to draw", outWidth, outHeight);
         outWidth = outHeight = 0;
         return {};
     }

@@ -43,8 +43,8 @@ struct TextLayout {
 TextLayout layoutText(const std::u32string& text, const Font* font, const TextLayoutParams& p);
 
 // White glyph coverage in the alpha channel of a ceil(width) x ceil(height) RGBA canvas, rows
-// top to bottom (a renderer tints it with the label's colour). Empty for an empty box or a null
-// font.
+// top to bottom (a renderer tints it with the label's colour). Empty for an empty box, a null
+// font, or a box above 2048 x 2048 pixels (logged).
 std::vector<uint8_t> rasterizeText(const TextLayout& layout, const Font* font, float fontSize,
                                    int& outWidth, int& outHeight);
 

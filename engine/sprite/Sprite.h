@@ -61,6 +61,10 @@ public:
 
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }
+    // Name of the shader program a renderer should draw with (grey-out effects switch it).
+    void setProgramName(const std::string& name) { programName_ = name; }
+    const std::string& getProgramName() const { return programName_; }
+    static constexpr const char* kDefaultProgram = "ShaderPositionTextureColor";
 
     // Frame animation hook (Animate hands SpriteFrames).
     void setDisplayFrameForAnimation(Ref* frame) override;
@@ -85,6 +89,7 @@ private:
     Vec2 offsetPosition_;
     bool flipX_ = false, flipY_ = false;
     BlendFunc blend_;
+    std::string programName_ = kDefaultProgram;
 };
 
 }  // namespace kv

@@ -120,6 +120,11 @@ TEST(TextLayoutTest, RasterHoldsCoverageInsideTheBoxOnly) {
     auto cut = layout("Wei\nShu", 0, 10);
     px = kv::rasterizeText(cut, dejavu().get(), 20, w, h);
     EXPECT_EQ(h, 10);
+    // An absurd box is refused instead of allocated.
+    kv::LogCapture logs;
+    auto huge = layout("W", 5000, 5000);
+    EXPECT_TRUE(kv::rasterizeText(huge, dejavu().get(), 20, w, h).empty());
+    EXPECT_TRUE(logs.contains("too large to draw"));
 }
 
 TEST(Utf8Test, BrokenSequencesBecomeReplacementCharacters) {

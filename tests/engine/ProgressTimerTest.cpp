@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "DrainingTest.h"
+#include "EngineFixture.h"
+#include "engine/nodes/ProgressActions.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/scene/NodeVisitor.h"
 #include "engine/texture/Texture2D.h"
@@ -78,6 +80,28 @@ TEST_F(ProgressTimerTest, RadialSweepsClockwiseFromTwelveOrReversed) {
     expectPoints(p->shape(), {{0.5f, 0.5f}, {0.5f, 1}, {0, 1}, {0, 0.5f}});
     p->setPercentage(100);
     expectPoints(p->shape(), {{0.5f, 0.5f}, {0.5f, 1}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {0.5f, 1}});
+}
+
+}  // namespace
+
+namespace {
+
+using ProgressActionTest = kvtest::EngineTest;
+
+TEST_F(ProgressActionTest, ProgressToRunsThePercentageOverItsDuration) {
+    auto* p = kv::ProgressTimer::create(
+        kv::Sprite::createWithTexture(kv::Texture2D::createWithPixels(10, 10)));
+    scene->addChild(p);
+    p->setPercentage(20);
+    p->runAction(kv::ProgressTo::create(0.4, 100));
+    frames(2, 0.1);
+    EXPECT_NEAR(p->getPercentage(), 60, 1e-3);
+    frames(3, 0.1);
+    EXPECT_EQ(p->getPercentage(), 100);
+
+    p->runAction(kv::ProgressFromTo::create(0.2, 100, 0)->reverse());  // 0 to 100
+    frames(1, 0.1);
+    EXPECT_NEAR(p->getPercentage(), 50, 1e-3);
 }
 
 }  // namespace

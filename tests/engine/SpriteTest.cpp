@@ -4,6 +4,8 @@
 #include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileSystem.h"
+#include "engine/label/Label.h"
+#include "engine/label/LabelAtlas.h"
 #include "engine/log/LogCapture.h"
 #include "engine/scene/NodeVisitor.h"
 #include "engine/sprite/Sprite.h"
@@ -136,6 +138,60 @@ TEST_F(SpriteTest, FlipsMirrorTextureAndTrimOffset) {
     kv::TexturedQuad u = upright->localQuad();
     expectNear(u.bl.uv, 1, 1);
     expectNear(u.br.uv, 0, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What a renderer does: walk the tree in draw order and ask each node kind for its quads.
+struct QuadCollector : kv::NodeVisitor {
+    std::vector<std::string> order;
+    std::vector<kv::TexturedQuad> quads;
+    void draw(kv::Node& node, const kv::DrawState& state) override {
+        kv::TexturedQuad q;
+        if (auto* s = dynamic_cast<kv::Sprite*>(&node); s && s->quad(state, q)) {
+            order.push_back(node.getName());
+            quads.push_back(q);
+        } else if (auto* l = dynamic_cast<kv::Label*>(&node); l && l->quad(state, q)) {
+            order.push_back(node.getName());
+            quads.push_back(q);
+        } else if (auto* a = dynamic_cast<kv::LabelAtlas*>(&node)) {
+            for (auto& aq : a->quads(state)) {
+                order.push_back(node.getName());
+                quads.push_back(aq);
+            }
+        }
+    }
+};
+
+TEST_F(SpriteTest, DrawWalkGivesEachKindsQuadsInOrderWithCascadedOpacity) {
+    auto* root = kv::Node::create();
+    root->setPosition(100, 100);
+    root->setCascadeOpacityEnabled(true);
+    auto* hero = kv::Sprite::create("uires/hero.png");
+    hero->setName("hero");
+    auto* name = kv::Label::create("Guan Yu", "", 16);
+    name->setName("name");
+    auto* digits = kv::LabelAtlas::create("12", kv::Texture2D::createWithPixels(80, 8), 8, 8, '0');
+    digits->setName("digits");
+    auto* hidden = kv::Sprite::create("uires/hero.png");
+    hidden->setName("hidden");
+    hidden->setVisible(false);
+    root->addChild(hero, 1);
+    root->addChild(name, -1);
+    root->addChild(digits, 0);
+    root->addChild(hidden, 2);
+    root->setOpacity(128);
+
+    QuadCollector v;
+    root->visit(v);
+    EXPECT_EQ(v.order, (std::vector<std::string>{"name", "digits", "digits", "hero"}));
+    ASSERT_EQ(v.quads.size(), 4u);
+    // The hero sits at the root's origin, centred: 40 x 20 around (100, 100).
+    expectNear(v.quads[3].bl.pos, 80, 90);
+    EXPECT_EQ(v.quads[3].color.a, 128);
+    EXPECT_EQ(v.quads[1].color.a, 128);
 }
 
 }  // namespace
