@@ -1,0 +1,231 @@
+#include "engine/ui/PageView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Touch.h"
+#include "engine/script/ScriptHost.h"
+#include "engine/script/ScriptObjects.h"
+#include "engine/ui/UILayer.h"
+
+namespace kv::ui {
+
+namespace {
+const char* kTurnKey = "kv.ui.pageturn";
+}
+
+PageView* PageView::create() {
+    return makeAutoreleased<PageView>();
+}
+
+PageView::PageView() {
+    setClippingEnabled(true);
+    setTouchEnabled(true);
+}
+
+PageView::~PageView() {
+    for (int h : scriptHandlers_) ScriptHost::instance().handlers().release(h);
+}
+
+// --- pages
+
+void PageView::addPage(Panel* page) {
+    insertPage(page, pages_.size());
+}
+
+void PageView::insertPage(Panel* page, size_t index) {
+    if (!page || page->getParent()) return;
+    addChild(page);
+    if (page->getParent() != this) return;
+    pages_.insert(pages_.begin() + static_cast<long>(std::min(index, pages_.size())), page);
+    layoutPages();
+}
+
+void PageView::removePage(Panel* page) {
+    auto it = std::find(pages_.begin(), pages_.end(), page);
+    if (it == pages_.end()) return;
+    pages_.erase(it);
+    removeChild(page, true);
+    current_ = std::clamp(current_, 0, std::max(0, static_cast<int>(pages_.size()) - 1));
+    offset_ = -current_ * getContentSize().width;
+    layoutPages();
+}
+
+void PageView::removePageAtIndex(size_t index) {
+    if (index < pages_.size()) removePage(pages_[index]);
+}
+
+void PageView::removeAllPages() {
+    std::vector<Panel*> pages;
+    pages.swap(pages_);
+    for (Panel* p : pages) removeChild(p, true);
+    current_ = 0;
+    offset_ = 0;
+}
+
+Panel* PageView::getPage(size_t index) const {
+    return index < pages_.size() ? pages_[index] : nullptr;
+}
+
+void PageView::onSizeChanged() {
+    Panel::onSizeChanged();
+    offset_ = -current_ * getContentSize().width;
+    layoutPages();
+}
+
+void PageView::layoutPages() {
+    const Size& s = getContentSize();
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        Panel* p = pages_[i];
+        p->setSize(s);
+        Vec2 ap = p->getAnchorPoint();
+        p->setPosition(offset_ + static_cast<float>(i) * s.width + ap.x * s.width, ap.y * s.height);
+    }
+}
+
+void PageView::setCurPageIndex(int index) {
+    autoScrolling_ = false;
+    unschedule(kTurnKey);
+    if (pages_.empty()) return;
+    current_ = std::clamp(index, 0, static_cast<int>(pages_.size()) - 1);
+    offset_ = -current_ * getContentSize().width;
+    layoutPages();
+}
+
+void PageView::scrollToPage(int index) {
+    if (pages_.empty()) return;
+    current_ = std::clamp(index, 0, static_cast<int>(pages_.size()) - 1);
+    scrollTo(-current_ * getContentSize().width);
+}
+
+void PageView::scrollTo(float offset) {
+    unschedule(kTurnKey);
+    autoScrolling_ = true;
+    autoFrom_ = offset_;
+    autoTo_ = offset;
+    autoElapsed_ = 0;
+    schedule(
+        [this](float dt) {
+            autoElapsed_ += dt;
+            float t = std::min(1.0f, autoElapsed_ / kTurnSeconds);
+            float k = 1 - (1 - t) * (1 - t);
+            offset_ = autoFrom_ + (autoTo_ - autoFrom_) * k;
+            layoutPages();
+            if (t < 1) return;
+            autoScrolling_ = false;
+            unschedule(kTurnKey);
+            fireTurning();
+        },
+        kTurnKey, 0);
+}
+
+// --- gestures
+
+void PageView::beginGesture(const Vec2& point) {
+    gesture_ = true;
+    dragging_ = false;
+    gestureStart_ = point;
+    if (autoScrolling_) {
+        autoScrolling_ = false;
+        unschedule(kTurnKey);
+    }
+}
+
+bool PageView::moveGesture(const Vec2& point, const Vec2& previous) {
+    if (!gesture_ || pages_.empty()) return false;
+    if (!dragging_) {
+        if (std::fabs(point.x - gestureStart_.x) < UILayer::kDragThreshold) return false;
+        dragging_ = true;
+    }
+    float dx = convertToNodeSpace(point).x - convertToNodeSpace(previous).x;
+    float w = getContentSize().width;
+    float lo = -(static_cast<float>(pages_.size()) - 1) * w;
+    // Past the first or last page the pages follow at half speed.
+    if ((offset_ + dx > 0 && dx > 0) || (offset_ + dx < lo && dx < 0)) dx *= 0.5f;
+    offset_ += dx;
+    layoutPages();
+    return true;
+}
+
+void PageView::endGesture() {
+    bool wasDragging = dragging_;
+    gesture_ = false;
+    dragging_ = false;
+    if (!wasDragging || pages_.empty()) return;
+    float w = getContentSize().width;
+    float moved = offset_ + current_ * w;
+    int last = static_cast<int>(pages_.size()) - 1;
+    if (moved < -w * kTurnFraction && current_ < last)
+        ++current_;
+    else if (moved > w * kTurnFraction && current_ > 0)
+        --current_;
+    scrollTo(-current_ * w);
+}
+
+bool PageView::onTouchBegan(Touch* touch) {
+    Panel::onTouchBegan(touch);
+    beginGesture(touch->getLocation());
+    return true;
+}
+
+void PageView::onTouchMoved(Touch* touch) {
+    Panel::onTouchMoved(touch);
+    moveGesture(touch->getLocation(), touch->getPreviousLocation());
+}
+
+void PageView::onTouchEnded(Touch* touch) {
+    Panel::onTouchEnded(touch);
+    endGesture();
+}
+
+void PageView::onTouchCancelled(Touch* touch) {
+    Panel::onTouchCancelled(touch);
+    endGesture();
+}
+
+bool PageView::interceptChildTouch(TouchPhase phase, Widget* sender, Touch* touch) {
+    (void)sender;
+    switch (phase) {
+        case TouchPhase::Began:
+            beginGesture(touch->getLocation());
+            return false;
+        case TouchPhase::Moved:
+            return moveGesture(touch->getLocation(), touch->getPreviousLocation());
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled:
+            endGesture();
+            return false;
+    }
+    return false;
+}
+
+// --- events
+
+int PageView::addEventListener(EventListener fn) {
+    int id = nextListenerId_++;
+    listeners_.push_back({id, std::move(fn)});
+    return id;
+}
+
+void PageView::removeEventListener(int id) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [id](const Listener& l) { return l.id == id; }),
+                     listeners_.end());
+}
+
+void PageView::addScriptEventHandler(int handler) {
+    if (handler) scriptHandlers_.push_back(handler);
+}
+
+void PageView::fireTurning() {
+    RefPtr<PageView> keep(this);
+    std::vector<Listener> listeners = listeners_;
+    for (auto& l : listeners) l.fn(this, PageViewEvent::Turning);
+    if (scriptHandlers_.empty()) return;
+    script::ScriptObject self(this, scriptTypeName());
+    std::vector<int> handlers = scriptHandlers_;
+    for (int h : handlers)
+        ScriptHost::instance().handlers().call(h, self, static_cast<int>(PageViewEvent::Turning));
+}
+
+}  // namespace kv::ui

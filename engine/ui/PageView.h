@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/ui/Panel.h"
+
+namespace kv::ui {
+
+enum class PageViewEvent { Turning = 0 };
+
+// Pages side by side, one view wide, turned by a horizontal drag or by scrollToPage.
+//
+// Pages are panels sized to the view. A drag moves them with the finger (also a drag that starts
+// on a page's children, which are then cancelled: see ScrollShare); on release the view turns to
+// the next or previous page when the drag went past kTurnFraction of the width, otherwise it
+// returns. The Turning event fires each time the pages come to rest after a drag or a
+// scrollToPage, with getCurPageIndex() telling the page shown.
+class PageView : public Panel {
+public:
+    static constexpr float kTurnFraction = 0.15f;
+    static constexpr float kTurnSeconds = 0.3f;
+
+    static PageView* create();
+    PageView();
+    ~PageView() override;
+    const char* scriptTypeName() const override { return "kv::ui::PageView"; }
+
+    void addPage(Panel* page);
+    void insertPage(Panel* page, size_t index);
+    void removePage(Panel* page);
+    void removePageAtIndex(size_t index);
+    void removeAllPages();
+    const std::vector<Panel*>& getPages() const { return pages_; }
+    Panel* getPage(size_t index) const;
+    size_t getPageCount() const { return pages_.size(); }
+
+    int getCurPageIndex() const { return current_; }
+    // Animated turn; the index is clamped to the pages.
+    void scrollToPage(int index);
+    // At once, without an event.
+    void setCurPageIndex(int index);
+    bool isScrolling() const { return dragging_ || autoScrolling_; }
+
+    using EventListener = std::function<void(PageView*, PageViewEvent)>;
+    int addEventListener(EventListener fn);
+    void removeEventListener(int id);
+    // Script handler called with (page view, event number); released with the widget.
+    void addScriptEventHandler(int handler);
+
+    bool onTouchBegan(Touch* touch) override;
+    void onTouchMoved(Touch* touch) override;
+    void onTouchEnded(Touch* touch) override;
+    void onTouchCancelled(Touch* touch) override;
+    bool isScrollContainer() const override { return true; }
+    bool interceptChildTouch(TouchPhase phase, Widget* sender, Touch* touch) override;
+
+protected:
+    void onSizeChanged() override;
+
+private:
+    void layoutPages();
+    void beginGesture(const Vec2& point);
+    bool moveGesture(const Vec2& point, const Vec2& previous);
+    void endGesture();
+    void scrollTo(float offset);
+    void fireTurning();
+
+    std::vector<Panel*> pages_;  // children
+    int current_ = 0;
+    float offset_ = 0;  // x of page 0
+
+    bool gesture_ = false;
+    bool dragging_ = false;
+    Vec2 gestureStart_;
+    bool autoScrolling_ = false;
+    float autoFrom_ = 0, autoTo_ = 0, autoElapsed_ = 0;
+
+    struct Listener {
+        int id;
+        EventListener fn;
+    };
+    std::vector<Listener> listeners_;
+    int nextListenerId_ = 1;
+    std::vector<int> scriptHandlers_;
+};
+
+}  // namespace kv::ui

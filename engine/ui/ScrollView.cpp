@@ -1,0 +1,300 @@
+#include "engine/ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Touch.h"
+#include "engine/script/ScriptHost.h"
+#include "engine/script/ScriptObjects.h"
+#include "engine/ui/UILayer.h"
+
+namespace kv::ui {
+
+namespace {
+const char* kAutoScrollKey = "kv.ui.autoscroll";
+constexpr float kBounceSeconds = 0.2f;
+}  // namespace
+
+ScrollView* ScrollView::create() {
+    return makeAutoreleased<ScrollView>();
+}
+
+ScrollView::ScrollView() {
+    setClippingEnabled(true);
+    setTouchEnabled(true);
+    inner_ = Panel::create();
+    inner_->setAnchorPoint(Vec2(0, 0));
+    Node::addChild(inner_, 0, inner_->getTag());
+}
+
+ScrollView::~ScrollView() {
+    for (int h : scriptHandlers_) ScriptHost::instance().handlers().release(h);
+}
+
+// --- children go to the inner container
+
+void ScrollView::addChild(Node* child, int localZOrder, int tag) {
+    inner_->addChild(child, localZOrder, tag);
+}
+
+void ScrollView::removeChild(Node* child, bool cleanup) {
+    if (child && child->getParent() == inner_)
+        inner_->removeChild(child, cleanup);
+    else
+        Panel::removeChild(child, cleanup);
+}
+
+void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
+    inner_->removeAllChildrenWithCleanup(cleanup);
+}
+
+std::vector<Widget*> ScrollView::getWidgetChildren() const {
+    return inner_->getWidgetChildren();
+}
+
+// --- geometry
+
+float ScrollView::minX() const {
+    return std::min(0.0f, getContentSize().width - inner_->getContentSize().width);
+}
+
+float ScrollView::minY() const {
+    return std::min(0.0f, getContentSize().height - inner_->getContentSize().height);
+}
+
+const Size& ScrollView::getInnerContainerSize() const {
+    return inner_->getContentSize();
+}
+
+void ScrollView::setInnerContainerSize(const Size& size) {
+    const Size& view = getContentSize();
+    Size old = inner_->getContentSize();
+    Size fitted(std::max(size.width, view.width), std::max(size.height, view.height));
+    // Keep what is shown at the top edge where it is.
+    float fromTop = view.height - (inner_->getPositionY() + old.height);
+    inner_->setContentSize(fitted);
+    float y = view.height - fromTop - fitted.height;
+    if (berth_ == 2 && fitted.height <= view.height) y = 0;
+    inner_->setPosition(std::clamp(inner_->getPositionX(), minX(), maxX()),
+                        std::clamp(y, minY(), maxY()));
+}
+
+void ScrollView::onSizeChanged() {
+    Panel::onSizeChanged();
+    if (inner_) setInnerContainerSize(inner_->getContentSize());
+}
+
+void ScrollView::setBerthOrientation(int berth) {
+    berth_ = berth;
+    setInnerContainerSize(inner_->getContentSize());
+}
+
+bool ScrollView::allowsX() const {
+    return direction_ == ScrollDirection::Horizontal || direction_ == ScrollDirection::Both;
+}
+
+bool ScrollView::allowsY() const {
+    return direction_ == ScrollDirection::Vertical || direction_ == ScrollDirection::Both;
+}
+
+// --- moving
+
+void ScrollView::moveInner(Vec2 delta, bool fromFinger) {
+    if (!allowsX()) delta.x = 0;
+    if (!allowsY()) delta.y = 0;
+    Vec2 before = inner_->getPosition();
+    Vec2 pos = before;
+    auto axis = [&](float p, float d, float lo, float hi) {
+        if (!fromFinger) return p + d;
+        if (!bounce_) return std::clamp(p + d, lo, hi);
+        // Past an edge the content follows at half speed.
+        bool outside = (p + d < lo && d < 0) || (p + d > hi && d > 0);
+        return p + (outside ? d * 0.5f : d);
+    };
+    pos.x = axis(pos.x, delta.x, minX(), maxX());
+    pos.y = axis(pos.y, delta.y, minY(), maxY());
+    if (pos == before) return;
+    inner_->setPosition(pos);
+    fireEvent(ScrollEvent::Scrolling);
+    checkEdges(before);
+}
+
+void ScrollView::checkEdges(const Vec2& before) {
+    Vec2 now = inner_->getPosition();
+    if (allowsY()) {
+        if (before.y < maxY() && now.y >= maxY()) fireEvent(ScrollEvent::ScrollToBottom);
+        if (before.y > minY() && now.y <= minY()) fireEvent(ScrollEvent::ScrollToTop);
+    }
+    if (allowsX()) {
+        if (before.x > minX() && now.x <= minX()) fireEvent(ScrollEvent::ScrollToRight);
+        if (before.x < maxX() && now.x >= maxX()) fireEvent(ScrollEvent::ScrollToLeft);
+    }
+}
+
+void ScrollView::startAutoScroll(const Vec2& target, float seconds, bool attenuated) {
+    stopAutoScroll();
+    if (seconds <= 0) {
+        moveInner(target - inner_->getPosition(), false);
+        return;
+    }
+    autoScrolling_ = true;
+    autoFrom_ = inner_->getPosition();
+    autoTo_ = target;
+    autoSeconds_ = seconds;
+    autoElapsed_ = 0;
+    autoAttenuated_ = attenuated;
+    schedule(
+        [this](float dt) {
+            autoElapsed_ += dt;
+            float t = std::min(1.0f, autoElapsed_ / autoSeconds_);
+            float k = autoAttenuated_ ? 1 - (1 - t) * (1 - t) * (1 - t) : t;
+            Vec2 next = autoFrom_ + (autoTo_ - autoFrom_) * k;
+            if (t >= 1) {
+                next = autoTo_;
+                stopAutoScroll();
+            }
+            moveInner(next - inner_->getPosition(), false);
+        },
+        kAutoScrollKey, 0);
+}
+
+void ScrollView::stopAutoScroll() {
+    if (!autoScrolling_) return;
+    autoScrolling_ = false;
+    unschedule(kAutoScrollKey);
+}
+
+void ScrollView::settle() {
+    Vec2 pos = inner_->getPosition();
+    Vec2 fixed(std::clamp(pos.x, minX(), maxX()), std::clamp(pos.y, minY(), maxY()));
+    if (fixed == pos) return;
+    if (pos.y > maxY()) fireEvent(ScrollEvent::BounceBottom);
+    if (pos.y < minY()) fireEvent(ScrollEvent::BounceTop);
+    if (pos.x > maxX()) fireEvent(ScrollEvent::BounceLeft);
+    if (pos.x < minX()) fireEvent(ScrollEvent::BounceRight);
+    startAutoScroll(fixed, kBounceSeconds, true);
+}
+
+void ScrollView::scrollToTop(float seconds, bool attenuated) {
+    startAutoScroll(Vec2(inner_->getPositionX(), minY()), seconds, attenuated);
+}
+
+void ScrollView::scrollToBottom(float seconds, bool attenuated) {
+    startAutoScroll(Vec2(inner_->getPositionX(), maxY()), seconds, attenuated);
+}
+
+void ScrollView::scrollToLeft(float seconds, bool attenuated) {
+    startAutoScroll(Vec2(maxX(), inner_->getPositionY()), seconds, attenuated);
+}
+
+void ScrollView::scrollToRight(float seconds, bool attenuated) {
+    startAutoScroll(Vec2(minX(), inner_->getPositionY()), seconds, attenuated);
+}
+
+void ScrollView::scrollToPercentVertical(float percent, float seconds, bool attenuated) {
+    float p = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
+    startAutoScroll(Vec2(inner_->getPositionX(), minY() + (maxY() - minY()) * p), seconds,
+                    attenuated);
+}
+
+void ScrollView::scrollToPercentHorizontal(float percent, float seconds, bool attenuated) {
+    float p = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
+    startAutoScroll(Vec2(maxX() + (minX() - maxX()) * p, inner_->getPositionY()), seconds,
+                    attenuated);
+}
+
+// --- gestures
+
+void ScrollView::beginGesture(const Vec2& point) {
+    gesture_ = true;
+    dragging_ = false;
+    gestureStart_ = point;
+    stopAutoScroll();
+}
+
+bool ScrollView::moveGesture(const Vec2& point, const Vec2& previous) {
+    if (!gesture_ || direction_ == ScrollDirection::None) return false;
+    if (!dragging_) {
+        Vec2 d = point - gestureStart_;
+        float along = direction_ == ScrollDirection::Vertical     ? std::fabs(d.y)
+                      : direction_ == ScrollDirection::Horizontal ? std::fabs(d.x)
+                                                                  : d.length();
+        if (along < UILayer::kDragThreshold) return false;
+        dragging_ = true;
+    }
+    moveInner(convertToNodeSpace(point) - convertToNodeSpace(previous), true);
+    return true;
+}
+
+void ScrollView::endGesture() {
+    gesture_ = false;
+    dragging_ = false;
+    settle();
+}
+
+bool ScrollView::onTouchBegan(Touch* touch) {
+    Panel::onTouchBegan(touch);
+    beginGesture(touch->getLocation());
+    return true;
+}
+
+void ScrollView::onTouchMoved(Touch* touch) {
+    Panel::onTouchMoved(touch);
+    moveGesture(touch->getLocation(), touch->getPreviousLocation());
+}
+
+void ScrollView::onTouchEnded(Touch* touch) {
+    Panel::onTouchEnded(touch);
+    endGesture();
+}
+
+void ScrollView::onTouchCancelled(Touch* touch) {
+    Panel::onTouchCancelled(touch);
+    endGesture();
+}
+
+bool ScrollView::interceptChildTouch(TouchPhase phase, Widget* sender, Touch* touch) {
+    (void)sender;
+    switch (phase) {
+        case TouchPhase::Began:
+            beginGesture(touch->getLocation());
+            return false;
+        case TouchPhase::Moved:
+            return moveGesture(touch->getLocation(), touch->getPreviousLocation());
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled:
+            endGesture();
+            return false;
+    }
+    return false;
+}
+
+// --- events
+
+int ScrollView::addEventListener(EventListener fn) {
+    int id = nextListenerId_++;
+    listeners_.push_back({id, std::move(fn)});
+    return id;
+}
+
+void ScrollView::removeEventListener(int id) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [id](const Listener& l) { return l.id == id; }),
+                     listeners_.end());
+}
+
+void ScrollView::addScriptEventHandler(int handler) {
+    if (handler) scriptHandlers_.push_back(handler);
+}
+
+void ScrollView::fireEvent(ScrollEvent event) {
+    RefPtr<ScrollView> keep(this);
+    std::vector<Listener> listeners = listeners_;
+    for (auto& l : listeners) l.fn(this, event);
+    if (scriptHandlers_.empty()) return;
+    script::ScriptObject self(this, scriptTypeName());
+    std::vector<int> handlers = scriptHandlers_;
+    for (int h : handlers) ScriptHost::instance().handlers().call(h, self, static_cast<int>(event));
+}
+
+}  // namespace kv::ui
