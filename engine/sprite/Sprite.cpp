@@ -23,17 +23,21 @@ Sprite* Sprite::create() {
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    return createWithTexture(TextureCache::instance().addImage(file));
+    auto* s = create();
+    s->initWithFile(file);
+    return s;
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    Texture2D* tex = TextureCache::instance().addImage(file);
-    return tex ? createWithTexture(tex, rect) : create();
+    auto* s = create();
+    if (Texture2D* tex = TextureCache::instance().addImage(file))
+        s->initWithTexture(tex, rect, false);
+    return s;
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     auto* s = create();
-    s->initWithTexture(texture, wholeTexture(texture), false);
+    s->initWithTexture(texture);
     return s;
 }
 
@@ -45,22 +49,42 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rot
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     auto* s = create();
-    s->setDisplayFrame(frame);
+    s->initWithSpriteFrame(frame);
     return s;
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    return createWithSpriteFrame(SpriteFrameCache::instance().spriteFrameByName(name));
+    auto* s = create();
+    s->initWithSpriteFrameName(name);
+    return s;
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     texture_ = texture;
+    unflippedOffset_ = Vec2();
     if (!texture) {
         setTextureRect(Rect(), false, Size());
         return false;
     }
     setTextureRect(rect, rotated, rect.size);
     return true;
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    return initWithTexture(texture, wholeTexture(texture), false);
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    return initWithTexture(TextureCache::instance().addImage(file));
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    setDisplayFrame(frame);
+    return frame && frame->texture();
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    return initWithSpriteFrame(SpriteFrameCache::instance().spriteFrameByName(name));
 }
 
 void Sprite::setTexture(Texture2D* texture) {

@@ -77,8 +77,14 @@ public:
     TexturedQuad localQuad() const;
 
 protected:
+    // For subclasses: `new` one, init it, autorelease it. The init functions return false when
+    // the picture is missing (the sprite is then empty, still usable).
     Sprite();
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+    bool initWithTexture(Texture2D* texture);
+    bool initWithFile(const std::string& file);
+    bool initWithSpriteFrame(SpriteFrame* frame);
+    bool initWithSpriteFrameName(const std::string& name);
     void updateOffset();
 
 private:
