@@ -1,6 +1,5 @@
 #include "engine/label/Utf8.h"
 
-#include <algorithm>
 #include <string>
 
 namespace kv {
