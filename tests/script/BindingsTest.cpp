@@ -35,11 +35,14 @@ TEST_F(BindingsTest, StaticAndMemberCallsAndObjectIdentity) {
         p = kvtest.Probe:create(4)
         p:setValue(p:getValue() + 1)
         text = p:describe('v')
+        -- string arguments are inputs only: one result, so nested calls see one value
+        results = select('#', p:describe('v'))
         same = tostring(rawequal(p:self(), p))
         refs = p:refCount()
     )"));
     EXPECT_EQ(global("sum"), "5");
     EXPECT_EQ(global("text"), "v5");
+    EXPECT_EQ(global("results"), "1");
     EXPECT_EQ(global("same"), "true");
     EXPECT_EQ(global("refs"), "1");
 
