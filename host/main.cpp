@@ -1,12 +1,14 @@
-// The desktop host: stands in for the phone's activity and renderer. It sets up the view and
-// the writable directory, then plays frames headless with a fixed delta or in real time.
+// The desktop host: stands in for the phone's activity and renderer. It sets up the writable
+// directory and the content roots (in search order), starts the game as the renderer's first
+// init would (frame size, application object, launch sequence), then plays frames headless with
+// a fixed delta or in real time.
 #include <csignal>
 #include <cstdio>
 
+#include "app/AppStart.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
-#include "engine/scene/Scene.h"
 #include "host/HostOptions.h"
 
 namespace {
@@ -26,11 +28,7 @@ int main(int argc, char** argv) {
     kv::log("host: view %dx%d, writable %s", opts.width, opts.height, fs.writableDir().c_str());
 
     auto& director = kv::Director::instance();
-    director.setFrameSize(static_cast<float>(opts.width), static_cast<float>(opts.height));
-    director.setDesignResolutionSize(static_cast<float>(opts.width),
-                                     static_cast<float>(opts.height),
-                                     kv::ResolutionPolicy::EXACT_FIT);
-    director.runWithScene(kv::Scene::create());
+    startApplication(opts.width, opts.height);
 
     uint64_t played = 0;
     if (opts.frames >= 0) {
@@ -43,5 +41,6 @@ int main(int argc, char** argv) {
     }
     kv::log("host: played %llu frames", static_cast<unsigned long long>(played));
     director.reset();
+    stopApplication();
     return 0;
 }

@@ -2,7 +2,9 @@
 
 #include "AppFixture.h"
 #include "app/MainCityScripts.h"
+#include "app/MainLayer.h"
 #include "app/bindings/GameBindings.h"
+#include "engine/base/AutoreleasePool.h"
 
 namespace {
 
@@ -37,6 +39,26 @@ TEST_F(AppBindingsTest, MainCitySnippetsLoadTheCityOnce) {
     EXPECT_EQ(global("calls"),
               "showCityScene,updateBuildsOpenStatus,updateMainCity,updatePlayerInfo,showCityScene");
     EXPECT_EQ(global("cityLoads"), "1");
+}
+
+TEST_F(AppBindingsTest, MainLayerIsTheNativeInstance) {
+    CMainLayer::GetInstance()->setTag(77);
+    run(R"(
+        layer = CMainLayer:GetInstance()
+        tag = layer:getTag()
+        same = tostring(rawequal(layer, CMainLayer:GetInstance()))
+        kind = tolua.type(layer)
+        layer:setVisible(false)
+    )");
+    EXPECT_EQ(global("tag"), "77");
+    EXPECT_EQ(global("same"), "true");
+    EXPECT_EQ(global("kind"), "CMainLayer");
+    EXPECT_FALSE(CMainLayer::GetInstance()->isVisible());
+    CMainLayer::DestroyInstance();
+    kv::AutoreleasePool::instance().drain();
+    // A script still holding the old layer gets an error, not a dangling object.
+    run("_, err = pcall(function() return layer:getTag() end)");
+    EXPECT_NE(global("err").find("invalid 'self'"), std::string::npos) << global("err");
 }
 
 TEST_F(AppBindingsTest, MissingCityModuleIsReportedByTheHost) {

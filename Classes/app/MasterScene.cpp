@@ -1,0 +1,32 @@
+#include "app/MasterScene.h"
+
+#include "app/AppHooks.h"
+#include "app/MainLayer.h"
+#include "engine/log/Log.h"
+
+MasterScene* MasterScene::create() {
+    return kv::makeAutoreleased<MasterScene>();
+}
+
+MasterScene* MasterScene::createWithMainLayer() {
+    MasterScene* scene = create();
+    CMainLayer* layer = CMainLayer::GetInstance();
+    if (layer->getParent()) layer->removeFromParentAndCleanup(false);
+    scene->addChild(layer);
+    return scene;
+}
+
+MasterScene::MasterScene() {
+    scheduleUpdate();
+}
+
+void MasterScene::onEnter() {
+    kv::Scene::onEnter();
+    kv::log("main scene: entered");
+}
+
+void MasterScene::update(float dt) {
+    // Seam: `CUserdata::incTick(dt)` once the player data exists.
+    AppHooks& hooks = AppHooks::instance();
+    if (hooks.playerClockTick) hooks.playerClockTick(dt);
+}

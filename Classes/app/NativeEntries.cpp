@@ -1,0 +1,30 @@
+#include "app/NativeEntries.h"
+
+#include "app/AppHooks.h"
+#include "app/PreLoginScene.h"
+#include "engine/script/ScriptHost.h"
+#include "engine/settings/UserSettings.h"
+
+void setInfo(const char* uid, const char* token, const char* channel) {
+    // Seam: `Third::setInfo` (the SDK bridge).
+    AppHooks::call(AppHooks::instance().sdkSetInfo, "SDK login result (Third::setInfo)",
+                   uid ? uid : "", token ? token : "", channel ? channel : "");
+}
+
+void setDeviceId(const char* id) {
+    if (id) kv::UserSettings::instance().setString("deviceSingleId", id);
+}
+
+void paySuccess() {
+    // Seam: `CPayMgr::StartRequest` (the payment poller).
+    AppHooks::call(AppHooks::instance().startPayPolling, "payment polling (CPayMgr)");
+}
+
+void sendNotification() {
+    kv::ScriptHost::instance().executeString(
+        "require 'ceremony/helper/notifications' ; registerAllNotifications()");
+}
+
+void quitPreLoginScene() {
+    CPreLoginScene::exitScene();
+}
