@@ -2,6 +2,7 @@
 // hand-written lua_CFunction doing the same work without checks. Each iteration runs a script
 // loop of kCalls calls; items/s is calls per second.
 #include <benchmark/benchmark.h>
+#include <tolua++.h>
 
 #include <lua.hpp>
 
@@ -108,11 +109,37 @@ void BM_BoundStatic(benchmark::State& s) {
     runLoop(s, "loop_bound_static");
 }
 
+// Native code handing a known object to scripts (the userdata exists already).
+void BM_PushKnownObject(benchmark::State& state) {
+    lua_State* L = setUp();
+    lua_getglobal(L, "obj");
+    auto* ref = *static_cast<kv::Ref**>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    for (auto _ : state) {
+        kv::script::push(L, ref, "kv::Ref");
+        lua_pop(L, 1);
+    }
+}
+
+// The runtime's own push, without the host's checks.
+void BM_PushKnownObjectRuntime(benchmark::State& state) {
+    lua_State* L = setUp();
+    lua_getglobal(L, "obj");
+    void* address = *static_cast<void**>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    for (auto _ : state) {
+        tolua_pushusertype(L, address, "kv::Ref");
+        lua_pop(L, 1);
+    }
+}
+
 BENCHMARK(BM_RawFunction);
 BENCHMARK(BM_RawMethod);
 BENCHMARK(BM_BoundMethod);
 BENCHMARK(BM_BoundMethodCached);
 BENCHMARK(BM_RawStatic);
 BENCHMARK(BM_BoundStatic);
+BENCHMARK(BM_PushKnownObject);
+BENCHMARK(BM_PushKnownObjectRuntime);
 
 }  // namespace

@@ -4,15 +4,39 @@
 
 #include <unordered_set>
 
+#include "engine/log/Log.h"
 #include "engine/script/ScriptHost.h"
 
 namespace kv::script {
 
+namespace {
+
+bool isRegistered(lua_State* L, const char* type) {
+    if (!type) return false;
+    luaL_getmetatable(L, type);
+    bool known = lua_istable(L, -1);
+    lua_pop(L, 1);
+    return known;
+}
+
+// The runtime would index a missing metatable and crash; refuse instead.
+bool checkType(lua_State* L, const char* type) {
+    if (isRegistered(L, type)) return true;
+    log("script push: type %s has no binding, pushed nil", type ? type : "(null)");
+    lua_pushnil(L);
+    return false;
+}
+
+}  // namespace
+
 void pushPlain(lua_State* L, void* address, const char* type) {
+    if (address && !checkType(L, type)) return;
     tolua_pushusertype(L, address, type);
 }
 
-void pushRef(lua_State* L, Ref* ref, void* address, const char* type) {
+void pushRef(lua_State* L, Ref* ref, void* address, const char* type, const char* fallbackType) {
+    if (fallbackType && !isRegistered(L, type)) type = fallbackType;
+    if (!checkType(L, type)) return;
     ref->markScriptVisible();
     if (static_cast<void*>(ref) != address) ScriptHost::instance().noteAlias(ref, address);
     tolua_pushusertype(L, address, type);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <type_traits>
+#include <utility>
 
 #include "engine/base/Ref.h"
 
@@ -10,9 +11,20 @@ namespace kv::script {
 
 // Pushes a native object as typed userdata. The runtime keeps one userdata per address; for
 // reference-counted objects the host also drops that mapping when the object is destroyed, so a
-// script that still holds it gets "invalid 'self'" instead of a dangling pointer.
+// script that still holds it gets "invalid 'self'" instead of a dangling pointer. A type that no
+// binding registered is logged and pushed as nil. `fallbackType` is tried when `type` is not
+// registered (a dynamic type name whose class has no binding).
 void pushPlain(lua_State* L, void* address, const char* type);
-void pushRef(lua_State* L, Ref* ref, void* address, const char* type);
+void pushRef(lua_State* L, Ref* ref, void* address, const char* type,
+             const char* fallbackType = nullptr);
+
+// Classes that name their own script type (`const char* scriptTypeName() const`, virtual) are
+// pushed as what they are rather than as the declared type.
+template <class T, class = void>
+struct HasScriptTypeName : std::false_type {};
+template <class T>
+struct HasScriptTypeName<T, std::void_t<decltype(std::declval<const T&>().scriptTypeName())>>
+    : std::true_type {};
 
 // Used by the generated bindings for every object they push (the generator is told so); `T` is
 // the declared type, so the cast back from `address` is exact.
@@ -22,7 +34,11 @@ void pushObject(lua_State* L, void* address, const char* type) {
     if constexpr (std::is_base_of_v<Ref, Plain>) {
         if (address) {
             Plain* obj = static_cast<Plain*>(address);
-            pushRef(L, obj, address, type);
+            if constexpr (HasScriptTypeName<Plain>::value) {
+                pushRef(L, obj, address, obj->scriptTypeName(), type);
+            } else {
+                pushRef(L, obj, address, type);
+            }
             return;
         }
     }

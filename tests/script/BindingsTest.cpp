@@ -162,6 +162,22 @@ TEST_F(BindingsTest, HandlerReceivesANativeObject) {
     EXPECT_NE(global("err").find("invalid 'self'"), std::string::npos);
 }
 
+TEST_F(BindingsTest, ObjectsOfUnboundTypesArriveAsNil) {
+    lua_register(L(), "register", [](lua_State* L) {
+        lua_pushinteger(L, kv::ScriptHost::instance().handlers().registerHandler(L, 1));
+        return 1;
+    });
+    ASSERT_TRUE(host().executeString("h = register(function(o) return tostring(o) end)"));
+    lua_getglobal(L(), "h");
+    int h = static_cast<int>(lua_tointeger(L(), -1));
+    lua_pop(L(), 1);
+    kvtest::Probe* probe = kvtest::Probe::create(1);
+    EXPECT_EQ(
+        host().handlers().call<std::string>(h, kv::script::ScriptObject(probe, "kv::Unbound")),
+        "nil");
+    EXPECT_TRUE(log_.contains("type kv::Unbound has no binding"));
+}
+
 TEST_F(BindingsTest, EngineFileSystemAndLog) {
     kvtest::TempDir dir;
     dir.write("data/hello.txt", "hi there");

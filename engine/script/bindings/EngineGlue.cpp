@@ -141,6 +141,7 @@ int openEngineBindings(lua_State* L) {
     openActionGlue(L);
     openSchedulerGlue(L);
     openNotificationGlue(L);
+    openUiGlue(L);
     openConstants(L);
     lua_getglobal(L, "kv");
     lua_pushcfunction(L, isNull);

@@ -66,5 +66,6 @@ void openNodeGlue(lua_State* L);
 void openActionGlue(lua_State* L);
 void openSchedulerGlue(lua_State* L);
 void openNotificationGlue(lua_State* L);
+void openUiGlue(lua_State* L);
 
 }  // namespace kv::script
