@@ -1,7 +1,10 @@
 #include "engine/ui/ImageNode.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/scene/NodeVisitor.h"
+#include "engine/sprite/Sprite.h"
 #include "engine/texture/TextureCache.h"
 
 namespace kv::ui {
@@ -10,7 +13,7 @@ ImageNode* ImageNode::create() {
     return makeAutoreleased<ImageNode>();
 }
 
-ImageNode::ImageNode() {
+ImageNode::ImageNode() : programName_(Sprite::kDefaultProgram) {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
@@ -38,6 +41,11 @@ void ImageNode::clearImage() {
 Size ImageNode::getImageSize() const {
     if (!texture_) return Size();
     return Size(float(texture_->pixelsWide()), float(texture_->pixelsHigh()));
+}
+
+void ImageNode::setGray(bool gray) {
+    gray_ = gray;
+    programName_ = gray ? kGrayProgram : Sprite::kDefaultProgram;
 }
 
 void ImageNode::setScale9Enabled(bool enabled) {
@@ -93,7 +101,8 @@ std::vector<ImageNode::Piece> ImageNode::pieces() const {
         return r;
     };
     if (!scale9_) {
-        float w = img.width * crop_;
+        // Rounded to 1/256 px so 30 % of 100 px is exactly 30.
+        float w = std::round(img.width * crop_ * 256.0f) / 256.0f;
         if (w <= 0 || img.height <= 0) return out;
         float x = cropFromRight_ ? img.width - w : 0;
         // Local y up, texture rows down: the same box either way for a full-height cut.
@@ -107,7 +116,7 @@ std::vector<ImageNode::Piece> ImageNode::pieces() const {
     float sy[4] = {0, c.getMinY(), c.getMaxY(), img.height};
     float left = sx[1], right = img.width - sx[2];
     float top = sy[1], bottom = img.height - sy[2];
-    float width = box.width * crop_;
+    float width = std::round(box.width * crop_ * 256.0f) / 256.0f;
     float fx = (left + right > width && left + right > 0) ? width / (left + right) : 1.0f;
     float fy = (top + bottom > box.height && top + bottom > 0) ? box.height / (top + bottom) : 1.0f;
     float dx[4] = {0, left * fx, width - right * fx, width};
@@ -123,6 +132,23 @@ std::vector<ImageNode::Piece> ImageNode::pieces() const {
             if (local.size.width <= 0 || local.size.height <= 0) continue;
             out.push_back({mirror(local), region, flipX_, flipY_});
         }
+    }
+    return out;
+}
+
+std::vector<TexturedQuad> ImageNode::quads(const DrawState& state) const {
+    std::vector<TexturedQuad> out;
+    if (!texture_) return out;
+    float tw = float(texture_->pixelsWide()), th = float(texture_->pixelsHigh());
+    Color4B color = quadColor(getDisplayedColor(), getDisplayedOpacity(), state.alpha);
+    for (const Piece& p : pieces()) {
+        TexturedQuad q;
+        q.texture = texture_.get();
+        q.blend = blend_;
+        q.color = color;
+        placeQuad(q, state.toWorld, p.local);
+        mapQuadUV(q, p.region, tw, th, p.flipX, p.flipY);
+        out.push_back(q);
     }
     return out;
 }

@@ -5,7 +5,13 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
+#include "engine/sprite/BlendFunc.h"
+#include "engine/sprite/TexturedQuad.h"
 #include "engine/texture/Texture2D.h"
+
+namespace kv {
+struct DrawState;
+}
 
 namespace kv::ui {
 
@@ -53,9 +59,13 @@ public:
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
 
-    // Renderers tint pieces with the displayed colour and opacity; grey draws them desaturated.
-    void setGray(bool gray) { gray_ = gray; }
+    // Grey switches the shader program to the grey-scale one (as sprites name theirs).
+    static constexpr const char* kGrayProgram = "ShaderUIGrayScale";
+    void setGray(bool gray);
     bool isGray() const { return gray_; }
+    const std::string& getProgramName() const { return programName_; }
+    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    const BlendFunc& getBlendFunc() const { return blend_; }
 
     struct Piece {
         Rect local;   // node space, y up
@@ -64,6 +74,8 @@ public:
         bool flipY = false;
     };
     std::vector<Piece> pieces() const;
+    // The pieces as world-space quads, tinted with the displayed colour and opacity.
+    std::vector<TexturedQuad> quads(const DrawState& state) const;
 
 private:
     void relayout();
@@ -78,6 +90,8 @@ private:
     bool cropFromRight_ = false;
     bool flipX_ = false, flipY_ = false;
     bool gray_ = false;
+    std::string programName_;
+    BlendFunc blend_;
 };
 
 }  // namespace kv::ui

@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "engine/input/Touch.h"
-#include "engine/script/ScriptHost.h"
-#include "engine/script/ScriptObjects.h"
 #include "engine/ui/UILayer.h"
 
 namespace kv::ui {
@@ -21,10 +19,6 @@ PageView* PageView::create() {
 PageView::PageView() {
     setClippingEnabled(true);
     setTouchEnabled(true);
-}
-
-PageView::~PageView() {
-    for (int h : scriptHandlers_) ScriptHost::instance().handlers().release(h);
 }
 
 // --- pages
@@ -114,7 +108,7 @@ void PageView::scrollTo(float offset) {
             if (t < 1) return;
             autoScrolling_ = false;
             unschedule(kTurnKey);
-            fireTurning();
+            events_.fire(this, PageViewEvent::Turning);
         },
         kTurnKey, 0);
 }
@@ -197,35 +191,6 @@ bool PageView::interceptChildTouch(TouchPhase phase, Widget* sender, Touch* touc
             return false;
     }
     return false;
-}
-
-// --- events
-
-int PageView::addEventListener(EventListener fn) {
-    int id = nextListenerId_++;
-    listeners_.push_back({id, std::move(fn)});
-    return id;
-}
-
-void PageView::removeEventListener(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                    [id](const Listener& l) { return l.id == id; }),
-                     listeners_.end());
-}
-
-void PageView::addScriptEventHandler(int handler) {
-    if (handler) scriptHandlers_.push_back(handler);
-}
-
-void PageView::fireTurning() {
-    RefPtr<PageView> keep(this);
-    std::vector<Listener> listeners = listeners_;
-    for (auto& l : listeners) l.fn(this, PageViewEvent::Turning);
-    if (scriptHandlers_.empty()) return;
-    script::ScriptObject self(this, scriptTypeName());
-    std::vector<int> handlers = scriptHandlers_;
-    for (int h : handlers)
-        ScriptHost::instance().handlers().call(h, self, static_cast<int>(PageViewEvent::Turning));
 }
 
 }  // namespace kv::ui

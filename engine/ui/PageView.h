@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ui/EventSource.h"
 #include "engine/ui/Panel.h"
 
 namespace kv::ui {
@@ -23,7 +24,6 @@ public:
 
     static PageView* create();
     PageView();
-    ~PageView() override;
     const char* scriptTypeName() const override { return "kv::ui::PageView"; }
 
     void addPage(Panel* page);
@@ -43,10 +43,10 @@ public:
     bool isScrolling() const { return dragging_ || autoScrolling_; }
 
     using EventListener = std::function<void(PageView*, PageViewEvent)>;
-    int addEventListener(EventListener fn);
-    void removeEventListener(int id);
+    int addEventListener(EventListener fn) { return events_.add(std::move(fn)); }
+    void removeEventListener(int id) { events_.remove(id); }
     // Script handler called with (page view, event number); released with the widget.
-    void addScriptEventHandler(int handler);
+    void addScriptEventHandler(int handler) { events_.addScript(handler); }
 
     bool onTouchBegan(Touch* touch) override;
     void onTouchMoved(Touch* touch) override;
@@ -64,7 +64,6 @@ private:
     bool moveGesture(const Vec2& point, const Vec2& previous);
     void endGesture();
     void scrollTo(float offset);
-    void fireTurning();
 
     std::vector<Panel*> pages_;  // children
     int current_ = 0;
@@ -76,13 +75,7 @@ private:
     bool autoScrolling_ = false;
     float autoFrom_ = 0, autoTo_ = 0, autoElapsed_ = 0;
 
-    struct Listener {
-        int id;
-        EventListener fn;
-    };
-    std::vector<Listener> listeners_;
-    int nextListenerId_ = 1;
-    std::vector<int> scriptHandlers_;
+    EventSource<PageView, PageViewEvent> events_;
 };
 
 }  // namespace kv::ui

@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "engine/input/Touch.h"
-#include "engine/script/ScriptHost.h"
-#include "engine/script/ScriptObjects.h"
 #include "engine/ui/UILayer.h"
 
 namespace kv::ui {
@@ -25,10 +23,6 @@ ScrollView::ScrollView() {
     inner_ = Panel::create();
     inner_->setAnchorPoint(Vec2(0, 0));
     Node::addChild(inner_, 0, inner_->getTag());
-}
-
-ScrollView::~ScrollView() {
-    for (int h : scriptHandlers_) ScriptHost::instance().handlers().release(h);
 }
 
 // --- children go to the inner container
@@ -115,19 +109,19 @@ void ScrollView::moveInner(Vec2 delta, bool fromFinger) {
     pos.y = axis(pos.y, delta.y, minY(), maxY());
     if (pos == before) return;
     inner_->setPosition(pos);
-    fireEvent(ScrollEvent::Scrolling);
+    events_.fire(this, ScrollEvent::Scrolling);
     checkEdges(before);
 }
 
 void ScrollView::checkEdges(const Vec2& before) {
     Vec2 now = inner_->getPosition();
     if (allowsY()) {
-        if (before.y < maxY() && now.y >= maxY()) fireEvent(ScrollEvent::ScrollToBottom);
-        if (before.y > minY() && now.y <= minY()) fireEvent(ScrollEvent::ScrollToTop);
+        if (before.y < maxY() && now.y >= maxY()) events_.fire(this, ScrollEvent::ScrollToBottom);
+        if (before.y > minY() && now.y <= minY()) events_.fire(this, ScrollEvent::ScrollToTop);
     }
     if (allowsX()) {
-        if (before.x > minX() && now.x <= minX()) fireEvent(ScrollEvent::ScrollToRight);
-        if (before.x < maxX() && now.x >= maxX()) fireEvent(ScrollEvent::ScrollToLeft);
+        if (before.x > minX() && now.x <= minX()) events_.fire(this, ScrollEvent::ScrollToRight);
+        if (before.x < maxX() && now.x >= maxX()) events_.fire(this, ScrollEvent::ScrollToLeft);
     }
 }
 
@@ -168,10 +162,10 @@ void ScrollView::settle() {
     Vec2 pos = inner_->getPosition();
     Vec2 fixed(std::clamp(pos.x, minX(), maxX()), std::clamp(pos.y, minY(), maxY()));
     if (fixed == pos) return;
-    if (pos.y > maxY()) fireEvent(ScrollEvent::BounceBottom);
-    if (pos.y < minY()) fireEvent(ScrollEvent::BounceTop);
-    if (pos.x > maxX()) fireEvent(ScrollEvent::BounceLeft);
-    if (pos.x < minX()) fireEvent(ScrollEvent::BounceRight);
+    if (pos.y > maxY()) events_.fire(this, ScrollEvent::BounceBottom);
+    if (pos.y < minY()) events_.fire(this, ScrollEvent::BounceTop);
+    if (pos.x > maxX()) events_.fire(this, ScrollEvent::BounceLeft);
+    if (pos.x < minX()) events_.fire(this, ScrollEvent::BounceRight);
     startAutoScroll(fixed, kBounceSeconds, true);
 }
 
@@ -267,34 +261,6 @@ bool ScrollView::interceptChildTouch(TouchPhase phase, Widget* sender, Touch* to
             return false;
     }
     return false;
-}
-
-// --- events
-
-int ScrollView::addEventListener(EventListener fn) {
-    int id = nextListenerId_++;
-    listeners_.push_back({id, std::move(fn)});
-    return id;
-}
-
-void ScrollView::removeEventListener(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                    [id](const Listener& l) { return l.id == id; }),
-                     listeners_.end());
-}
-
-void ScrollView::addScriptEventHandler(int handler) {
-    if (handler) scriptHandlers_.push_back(handler);
-}
-
-void ScrollView::fireEvent(ScrollEvent event) {
-    RefPtr<ScrollView> keep(this);
-    std::vector<Listener> listeners = listeners_;
-    for (auto& l : listeners) l.fn(this, event);
-    if (scriptHandlers_.empty()) return;
-    script::ScriptObject self(this, scriptTypeName());
-    std::vector<int> handlers = scriptHandlers_;
-    for (int h : handlers) ScriptHost::instance().handlers().call(h, self, static_cast<int>(event));
 }
 
 }  // namespace kv::ui

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ui/EventSource.h"
 #include "engine/ui/Panel.h"
 
 namespace kv::ui {
@@ -34,7 +35,6 @@ class ScrollView : public Panel {
 public:
     static ScrollView* create();
     ScrollView();
-    ~ScrollView() override;
     const char* scriptTypeName() const override { return "kv::ui::ScrollView"; }
 
     Panel* getInnerContainer() const { return inner_; }
@@ -64,10 +64,10 @@ public:
     bool isDragging() const { return dragging_; }
 
     using EventListener = std::function<void(ScrollView*, ScrollEvent)>;
-    int addEventListener(EventListener fn);
-    void removeEventListener(int id);
+    int addEventListener(EventListener fn) { return events_.add(std::move(fn)); }
+    void removeEventListener(int id) { events_.remove(id); }
     // Script handler called with (scroll view, event number); released with the widget.
-    void addScriptEventHandler(int handler);
+    void addScriptEventHandler(int handler) { events_.addScript(handler); }
 
     // Children go into the inner container.
     void addChild(Node* child, int localZOrder, int tag) override;
@@ -85,7 +85,6 @@ public:
 
 protected:
     void onSizeChanged() override;
-    void fireEvent(ScrollEvent event);
     // Range of the inner container's position along each axis.
     float minX() const;
     float maxX() const { return 0; }
@@ -118,13 +117,7 @@ private:
     float autoSeconds_ = 0, autoElapsed_ = 0;
     bool autoAttenuated_ = false;
 
-    struct Listener {
-        int id;
-        EventListener fn;
-    };
-    std::vector<Listener> listeners_;
-    int nextListenerId_ = 1;
-    std::vector<int> scriptHandlers_;
+    EventSource<ScrollView, ScrollEvent> events_;
 };
 
 }  // namespace kv::ui

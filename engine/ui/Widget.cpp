@@ -32,7 +32,13 @@ Widget::~Widget() {
 }
 
 void Widget::setContentSize(const Size& size) {
-    Node::setContentSize(size);
+    requestedSize_ = size;
+    hasRequestedSize_ = true;
+    applySize();
+}
+
+void Widget::applySize() {
+    Node::setContentSize(fittedSize());
     onSizeChanged();
 }
 

@@ -41,10 +41,13 @@ public:
     // The class name scripts see this widget as.
     virtual const char* scriptTypeName() const { return "kv::ui::Widget"; }
 
-    // --- size (the content size)
+    // --- size (the content size). The size asked for is kept; kinds that show an image or a
+    // text may take their picture's size instead (see each kind).
     void setSize(const Size& size) { setContentSize(size); }
     const Size& getSize() const { return getContentSize(); }
     void setContentSize(const Size& size) override;
+    bool hasRequestedSize() const { return hasRequestedSize_; }
+    const Size& getRequestedSize() const { return requestedSize_; }
     // This widget's rectangle in world space.
     Rect getWorldRect() const;
 
@@ -135,6 +138,11 @@ protected:
     void removeRenderer(Node* node);
     bool isRenderer(const Node* node) const;
 
+    // The size the widget takes (the requested one here); kinds call applySize when the
+    // inputs of their choice change.
+    virtual Size fittedSize() const { return requestedSize_; }
+    void applySize();
+
     // Hooks for the kinds.
     virtual void onSizeChanged() {}
     virtual void onStateChanged() {}
@@ -153,6 +161,8 @@ private:
     void fireDestroyListener();
     void onLongPress();
 
+    Size requestedSize_;
+    bool hasRequestedSize_ = false;
     int actionTag_ = 0;
     bool touchEnabled_ = false;
     bool enabled_ = true;

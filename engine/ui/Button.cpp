@@ -1,0 +1,115 @@
+#include "engine/ui/Button.h"
+
+namespace kv::ui {
+
+Button* Button::create() {
+    return makeAutoreleased<Button>();
+}
+
+Button* Button::create(const std::string& normal, const std::string& pressed,
+                       const std::string& disabled) {
+    Button* b = create();
+    b->loadTextures(normal, pressed, disabled);
+    return b;
+}
+
+Button::Button()
+    : normal_(ImageNode::create()), pressed_(ImageNode::create()), disabled_(ImageNode::create()) {
+    setTouchEnabled(true);
+    addRenderer(normal_, 0);
+    addRenderer(pressed_, 1);
+    addRenderer(disabled_, 2);
+    refreshLook();
+}
+
+void Button::loadTextures(const std::string& normal, const std::string& pressed,
+                          const std::string& disabled) {
+    loadTextureNormal(normal);
+    loadTexturePressed(pressed);
+    loadTextureDisabled(disabled);
+}
+
+void Button::loadTextureNormal(const std::string& path) {
+    if (path.empty()) return;
+    normal_->setImage(path);
+    applySize();
+    refreshLook();
+}
+
+void Button::loadTexturePressed(const std::string& path) {
+    if (path.empty()) return;
+    pressed_->setImage(path);
+    onSizeChanged();
+    refreshLook();
+}
+
+void Button::loadTextureDisabled(const std::string& path) {
+    if (path.empty()) return;
+    disabled_->setImage(path);
+    onSizeChanged();
+    refreshLook();
+}
+
+void Button::setScale9Enabled(bool enabled) {
+    scale9_ = enabled;
+    for (ImageNode* n : {normal_, pressed_, disabled_}) n->setScale9Enabled(enabled);
+    applySize();
+}
+
+void Button::setCapInsets(const Rect& capInsets) {
+    capInsets_ = capInsets;
+    for (ImageNode* n : {normal_, pressed_, disabled_}) n->setCapInsets(capInsets);
+}
+
+void Button::setPressedActionEnabled(bool enabled, float scale) {
+    pressedAction_ = enabled;
+    pressedScale_ = scale;
+    refreshLook();
+}
+
+Size Button::fittedSize() const {
+    if (scale9_ && hasRequestedSize()) return getRequestedSize();
+    return normal_->getImageSize();
+}
+
+void Button::onSizeChanged() {
+    const Size& s = getContentSize();
+    for (ImageNode* n : {normal_, pressed_, disabled_}) {
+        if (scale9_) n->setPreferredSize(s);
+        n->setPosition(s.width / 2, s.height / 2);
+    }
+}
+
+void Button::onStateChanged() {
+    refreshLook();
+}
+
+void Button::onFlipChanged() {
+    for (ImageNode* n : {normal_, pressed_, disabled_}) {
+        n->setFlipX(isFlipX());
+        n->setFlipY(isFlipY());
+    }
+}
+
+ImageNode* Button::getShownRenderer() const {
+    switch (getDisplayState()) {
+        case WidgetState::Pressed:
+            return pressed_->hasImage() ? pressed_ : normal_;
+        case WidgetState::Disabled:
+            return disabled_->hasImage() ? disabled_ : normal_;
+        case WidgetState::Normal:
+            break;
+    }
+    return normal_;
+}
+
+void Button::refreshLook() {
+    ImageNode* shown = getShownRenderer();
+    bool zoom = pressedAction_ && getDisplayState() == WidgetState::Pressed;
+    for (ImageNode* n : {normal_, pressed_, disabled_}) {
+        n->setVisible(n == shown);
+        n->setScale(n == shown && zoom ? pressedScale_ : 1.0f);
+    }
+}
+
+}  // namespace kv::ui

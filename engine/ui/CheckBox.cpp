@@ -1,0 +1,117 @@
+#include "engine/ui/CheckBox.h"
+
+#include <algorithm>
+
+#include "engine/input/Touch.h"
+
+namespace kv::ui {
+
+CheckBox* CheckBox::create() {
+    return makeAutoreleased<CheckBox>();
+}
+
+CheckBox::CheckBox()
+    : bg_(ImageNode::create()),
+      bgSelected_(ImageNode::create()),
+      bgDisabled_(ImageNode::create()),
+      cross_(ImageNode::create()),
+      crossDisabled_(ImageNode::create()) {
+    setTouchEnabled(true);
+    int z = 0;
+    for (ImageNode* n : {bg_, bgSelected_, bgDisabled_, cross_, crossDisabled_})
+        addRenderer(n, z++);
+    refreshLook();
+}
+
+void CheckBox::loadTextures(const std::string& background, const std::string& backgroundSelected,
+                            const std::string& cross, const std::string& backgroundDisabled,
+                            const std::string& crossDisabled) {
+    loadTextureBackGround(background);
+    loadTextureBackGroundSelected(backgroundSelected);
+    loadTextureFrontCross(cross);
+    loadTextureBackGroundDisabled(backgroundDisabled);
+    loadTextureFrontCrossDisabled(crossDisabled);
+}
+
+void CheckBox::load(ImageNode* node, const std::string& path) {
+    if (path.empty()) return;
+    node->setImage(path);
+    applySize();
+    refreshLook();
+}
+
+void CheckBox::loadTextureBackGround(const std::string& path) {
+    load(bg_, path);
+}
+void CheckBox::loadTextureBackGroundSelected(const std::string& path) {
+    load(bgSelected_, path);
+}
+void CheckBox::loadTextureBackGroundDisabled(const std::string& path) {
+    load(bgDisabled_, path);
+}
+void CheckBox::loadTextureFrontCross(const std::string& path) {
+    load(cross_, path);
+}
+void CheckBox::loadTextureFrontCrossDisabled(const std::string& path) {
+    load(crossDisabled_, path);
+}
+
+void CheckBox::setSelectedState(bool selected) {
+    if (selected_ == selected) return;
+    selected_ = selected;
+    refreshLook();
+}
+
+Size CheckBox::fittedSize() const {
+    return bg_->getImageSize();
+}
+
+void CheckBox::onSizeChanged() {
+    const Size& s = getContentSize();
+    for (ImageNode* n : {bg_, bgSelected_, bgDisabled_, cross_, crossDisabled_})
+        n->setPosition(s.width / 2, s.height / 2);
+}
+
+void CheckBox::onStateChanged() {
+    refreshLook();
+}
+
+void CheckBox::onFlipChanged() {
+    for (ImageNode* n : {bg_, bgSelected_, bgDisabled_, cross_, crossDisabled_}) {
+        n->setFlipX(isFlipX());
+        n->setFlipY(isFlipY());
+    }
+}
+
+ImageNode* CheckBox::getShownBackground() const {
+    WidgetState look = getDisplayState();
+    if (look == WidgetState::Disabled) return bgDisabled_->hasImage() ? bgDisabled_ : bg_;
+    if (selected_ || look == WidgetState::Pressed)
+        return bgSelected_->hasImage() ? bgSelected_ : bg_;
+    return bg_;
+}
+
+ImageNode* CheckBox::getShownCross() const {
+    if (!selected_) return nullptr;
+    if (getDisplayState() == WidgetState::Disabled)
+        return crossDisabled_->hasImage() ? crossDisabled_ : cross_;
+    return cross_;
+}
+
+void CheckBox::refreshLook() {
+    ImageNode* background = getShownBackground();
+    ImageNode* cross = getShownCross();
+    for (ImageNode* n : {bg_, bgSelected_, bgDisabled_}) n->setVisible(n == background);
+    for (ImageNode* n : {cross_, crossDisabled_}) n->setVisible(n == cross);
+}
+
+void CheckBox::onTouchEnded(Touch* touch) {
+    RefPtr<CheckBox> keep(this);
+    bool inside = hitTest(touch->getLocation());
+    Widget::onTouchEnded(touch);
+    if (!inside || !isBright()) return;
+    setSelectedState(!selected_);
+    events_.fire(this, selected_ ? CheckBoxEvent::Selected : CheckBoxEvent::Unselected);
+}
+
+}  // namespace kv::ui
