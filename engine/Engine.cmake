@@ -7,7 +7,7 @@ target_link_libraries(kelvora_engine PRIVATE PkgConfig::LUAJIT)
 # Deployment defaults (engine/config/DeployDefaults.h) can be replaced at configure time:
 # cmake -DKV_DEPLOY_SCRIPT_KEY=... Only the settings source sees them.
 foreach(setting SCRIPT_KEY SCRIPT_SIGNATURE REQUEST_SALT SIGN_WORD OPEN_KEY GATEWAY_URL
-                SERVER_LIST_URL UPDATE_URL)
+                SERVER_LIST_URL UPDATE_URL CLIENT_DOWN_URL)
   set(var KV_DEPLOY_${setting})
   set(${var} "" CACHE STRING "Deployment default for ${setting} (empty: the built-in one)")
   mark_as_advanced(${var})

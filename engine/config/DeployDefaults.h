@@ -19,8 +19,10 @@
 #ifndef KV_DEPLOY_SIGN_WORD
 #define KV_DEPLOY_SIGN_WORD ""
 #endif
+// The open key the login record starts with until the server list gives the real one: a
+// six-letter placeholder.
 #ifndef KV_DEPLOY_OPEN_KEY
-#define KV_DEPLOY_OPEN_KEY ""
+#define KV_DEPLOY_OPEN_KEY "kvopen"
 #endif
 #ifndef KV_DEPLOY_GATEWAY_URL
 #define KV_DEPLOY_GATEWAY_URL ""
@@ -30,4 +32,8 @@
 #endif
 #ifndef KV_DEPLOY_UPDATE_URL
 #define KV_DEPLOY_UPDATE_URL ""
+#endif
+// Where a new client package is downloaded from.
+#ifndef KV_DEPLOY_CLIENT_DOWN_URL
+#define KV_DEPLOY_CLIENT_DOWN_URL ""
 #endif

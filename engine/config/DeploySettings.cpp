@@ -36,6 +36,7 @@ void DeploySettings::resetToDefaults() {
         {kGatewayUrl, KV_DEPLOY_GATEWAY_URL},
         {kServerListUrl, KV_DEPLOY_SERVER_LIST_URL},
         {kUpdateUrl, KV_DEPLOY_UPDATE_URL},
+        {kClientDownUrl, KV_DEPLOY_CLIENT_DOWN_URL},
     };
 }
 

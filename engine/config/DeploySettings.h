@@ -20,6 +20,7 @@ public:
     static constexpr const char* kGatewayUrl = "gateway_url";
     static constexpr const char* kServerListUrl = "server_list_url";
     static constexpr const char* kUpdateUrl = "update_url";
+    static constexpr const char* kClientDownUrl = "client_down_url";
     // The override file's name in the writable directory.
     static constexpr const char* kOverrideFile = "deploy.ini";
 
@@ -51,6 +52,7 @@ public:
     std::string gatewayUrl() const { return get(kGatewayUrl); }
     std::string serverListUrl() const { return get(kServerListUrl); }
     std::string updateUrl() const { return get(kUpdateUrl); }
+    std::string clientDownUrl() const { return get(kClientDownUrl); }
 
     // Parses override text into pairs without applying them (also the fuzz entry).
     static std::map<std::string, std::string> parse(std::string_view text);

@@ -238,6 +238,12 @@ void Director::removeFrameListener(int id) {
         if (l.id == id) l.dead = true;
 }
 
+bool Director::hasFrameListener(int id) const {
+    for (const Listener& l : listeners_)
+        if (l.id == id && !l.dead) return true;
+    return false;
+}
+
 void Director::visitRunningScene(NodeVisitor& visitor) {
     if (running_) running_->visit(visitor, AffineTransform(), 1.0f);
 }

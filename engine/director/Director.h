@@ -80,6 +80,8 @@ public:
 
     int addFrameListener(std::function<void(float dt)> fn);
     void removeFrameListener(int id);
+    // False once removed (or dropped by reset): services that need one every frame re-add it.
+    bool hasFrameListener(int id) const;
     // Called after the scene switch with the running scene (renderers hook in here).
     void setDrawHook(std::function<void(Scene&)> fn) { drawHook_ = std::move(fn); }
     // Walks the running scene in draw order (nothing without a scene).
