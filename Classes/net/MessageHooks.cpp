@@ -19,7 +19,6 @@ void MessageHooks::reset() {
     messageBox = [](const std::string& text, std::function<void()>) {
         kv::log("Message box: %s", text.c_str());
     };
-    localText = [](const std::string& key) { return key; };
     selfObjectExists = [] { return false; };
     requestUserCash = [] {};
     setServerTime = [](int64_t) {};

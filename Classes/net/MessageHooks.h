@@ -9,15 +9,13 @@ class Node;
 }
 
 // Where the request manager reaches parts of the game that live elsewhere (message boxes,
-// local texts, the player's own object, the player clock, the panel layers). Each hook has a
+// the player's own object, the player clock, the panel layers). Each hook has a
 // working default, so the protocol runs before those parts exist; the parts install their own
 // functions when they start, and tests install recording ones.
 struct MessageHooks {
     // Shows a message box with `text`; `onConfirm` (may be empty) runs when the player confirms.
     // Default: logs the text and confirms nothing.
     std::function<void(const std::string& text, std::function<void()> onConfirm)> messageBox;
-    // The local text of an E_STR_ key. Default: the key itself.
-    std::function<std::string(const std::string& key)> localText;
     // Whether the player's own object exists. Default: false.
     std::function<bool()> selfObjectExists;
     // Asks the player's own object to fetch the cash. Default: nothing.
