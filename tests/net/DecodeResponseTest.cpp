@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/crypto/Base64.h"
 #include "engine/log/LogCapture.h"
 #include "net/CMessageMgr.h"
@@ -31,6 +32,10 @@ std::string objectOfSize(size_t size) {
 class DecodeResponseTest : public ::testing::Test {
 protected:
     void SetUp() override { mgr_ = CMessageMgr::GetNewInst(false); }
+    void TearDown() override {
+        mgr_.reset();
+        kv::AutoreleasePool::instance().drain();
+    }
     kv::RefPtr<CMessageMgr> mgr_;
     kv::LogCapture log_;
 };
