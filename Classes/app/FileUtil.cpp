@@ -13,3 +13,8 @@ bool CFileUtil::copyFile(const std::string& source, const std::string& destinati
         kv::FileSystem::createDirectories(destination.substr(0, slash));
     return kv::FileSystem::writeFileAtomic(destination, bytes->data(), bytes->size());
 }
+
+std::string CFileUtil::GetFileByName(const std::string& name) {
+    auto text = kv::FileSystem::instance().readText(name);
+    return text ? *text : std::string();
+}

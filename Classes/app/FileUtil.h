@@ -10,4 +10,6 @@ public:
     // as the destination. False when nothing was copied (no error is reported: a missing source
     // is normal on a build without it).
     static bool copyFile(const std::string& source, const std::string& destination);
+    // The whole content of the file the file search finds for `name` ("" when there is none).
+    static std::string GetFileByName(const std::string& name);
 };

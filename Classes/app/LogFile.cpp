@@ -24,12 +24,13 @@ const char* CLog::GetTypeName(Type type) const {
 }
 
 void CLog::Print(Type type, const char* format, ...) {
-    char text[kMaxText + 1];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(text, sizeof text, format ? format : "", args);
-    va_end(args);
-    if (n < 0) text[0] = '\0';
+    char text[kMaxText + 1] = "";
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        if (std::vsnprintf(text, sizeof text, format, args) < 0) text[0] = '\0';
+        va_end(args);
+    }
 
     time_t now = now_ ? now_() : std::time(nullptr);
     std::tm local{};

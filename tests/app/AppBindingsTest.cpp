@@ -61,6 +61,15 @@ TEST_F(AppBindingsTest, MainLayerIsTheNativeInstance) {
     EXPECT_NE(global("err").find("invalid 'self'"), std::string::npos) << global("err");
 }
 
+TEST_F(AppBindingsTest, FileByNameReadsThroughTheSearch) {
+    run(R"(
+        city = CFileUtil:GetFileByName('ceremony/panel/mainscene/city_panel.lua')
+        missing = CFileUtil:GetFileByName('nothing/here.txt')
+    )");
+    EXPECT_NE(global("city").find("CityScene"), std::string::npos);
+    EXPECT_EQ(global("missing"), "");
+}
+
 TEST_F(AppBindingsTest, MissingCityModuleIsReportedByTheHost) {
     kv::FileSystem::instance().setSearchPaths({});
     OpenMainCity();
