@@ -11,6 +11,7 @@
 #include "engine/scene/Node.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/script/ScriptObjects.h"
+#include "engine/ui/Widget.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ private:
 
 // tolua++ pushes nothing for a type it does not know, which would shift every later argument:
 // such an object goes as nil instead.
-void pushNode(lua_State* L, const char* fn, kv::Node* node, const char* type) {
+template <class T>
+void pushNode(lua_State* L, const char* fn, T* node, const char* type) {
     if (node) {
         luaL_getmetatable(L, type);
         bool known = lua_istable(L, -1);

@@ -4,7 +4,10 @@
 
 namespace kv {
 class Node;
+namespace ui {
+class Widget;
 }
+}  // namespace kv
 
 // Typed calls from native code into global script functions.
 //
@@ -16,7 +19,7 @@ class Node;
 //   d  int                        -> integer
 //   i  int                        -> integer (same as d)
 //   s  const char* (UTF-8)        -> string (nil for a null pointer)
-//   x  ScriptWidget*              -> the widget's script object
+//   x  kv::ui::Widget*            -> the widget's script object ("kv::ui::Widget")
 //
 // Any other letter reads nothing and pushes nothing. There is no letter for floating point:
 // convert to int and pass it with `d`. A null or empty `sig` means no arguments.
@@ -34,11 +37,10 @@ float executeNumberFunc(const char* name, const char* sig, ...);
 // The returned number (or numeric text) truncated toward zero and clamped to int; 0 on failure.
 int executeIntegerFunc(const char* name, const char* sig, ...);
 
-// The C type that `x` reads. The engine's widget kit is not there yet: widgets travel as
-// their scene node until it lands (then this and kScriptWidgetType name the widget class).
-using ScriptWidget = kv::Node;
+// The C types that `c` and `x` read, and their bound script types.
+using ScriptWidget = kv::ui::Widget;
 constexpr const char* kScriptNodeType = "kv::Node";
-constexpr const char* kScriptWidgetType = "kv::Node";
+constexpr const char* kScriptWidgetType = "kv::ui::Widget";
 
 // The chat filter of the scripts ("_getFilteredName"): the filtered text, "" when the result
 // has no text form, "invalid" when the function is missing or fails.

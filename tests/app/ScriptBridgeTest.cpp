@@ -7,6 +7,7 @@
 #include "app/ScriptBridge.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Widget.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ protected:
 TEST_F(ScriptBridgeTest, EachLetterPushesItsValue) {
     kv::Node* node = kv::Node::create();
     node->setTag(42);
+    kv::ui::Widget* widget = kv::ui::Widget::create();
+    widget->setTag(43);
     struct Case {
         const char* what;
         std::function<void()> call;
@@ -56,15 +59,16 @@ TEST_F(ScriptBridgeTest, EachLetterPushesItsValue) {
         {"s null", [] { executeVoidFunc("probe", "s", static_cast<const char*>(nullptr)); },
          "nil:nil"},
         {"c", [node] { executeVoidFunc("probe", "c", node); }, "kv::Node:42"},
-        {"x", [node] { executeVoidFunc("probe", "x", static_cast<ScriptWidget*>(node)); },
-         "kv::Node:42"},
+        {"x", [widget] { executeVoidFunc("probe", "x", widget); }, "kv::ui::Widget:43"},
+        {"x null", [] { executeVoidFunc("probe", "x", static_cast<ScriptWidget*>(nullptr)); },
+         "nil:nil"},
         {"c null", [] { executeVoidFunc("probe", "c", static_cast<kv::Node*>(nullptr)); },
          "nil:nil"},
         {"unknown letter between two d", [] { executeVoidFunc("probe", "dqd", 1, 2); },
          "number:1,number:2"},
         {"mixed, pointers after ints",
-         [node] { executeVoidFunc("probe", "dsbxi", 5, "t", 1, node, 6); },
-         "number:5,string:t,boolean:true,kv::Node:42,number:6"},
+         [node, widget] { executeVoidFunc("probe", "dsbxci", 5, "t", 1, widget, node, 6); },
+         "number:5,string:t,boolean:true,kv::ui::Widget:43,kv::Node:42,number:6"},
         {"empty signature", [] { executeVoidFunc("probe", ""); }, ""},
         {"null signature", [] { executeVoidFunc("probe", nullptr); }, ""},
     };
