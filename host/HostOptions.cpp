@@ -11,7 +11,9 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: kelvora-host [--size WxH] [--writable DIR] [--frames N] [--dt SECONDS]\n"
-                 "                    [--content DIR]...\n");
+                 "                    [--content DIR]... [--devserver]\n"
+                 "  --devserver  run the development game server in-process on a free loopback\n"
+                 "               port, with a development session, and send requests there\n");
 }
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -62,6 +64,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out) {
             if (!needValue()) return false;
             out.contentRoots.push_back(value);
             ++i;
+        } else if (!std::strcmp(arg, "--devserver")) {
+            out.devServer = true;
         } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
             usage();
             std::exit(0);

@@ -13,6 +13,7 @@ struct HostOptions {
     int frames = -1;          // < 0: run in real time until the game ends
     double dt = 1.0 / 60.0;
     std::vector<std::string> contentRoots;
+    bool devServer = false;  // run the development server in-process and use it
 };
 
 // Returns false (with a message on stderr) for a command line it cannot use.

@@ -9,6 +9,7 @@
 #include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
+#include "host/HostDevServer.h"
 #include "host/HostOptions.h"
 
 namespace {
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
     for (auto& root : opts.contentRoots) fs.addSearchPath(root);
     kv::log("host: view %dx%d, writable %s", opts.width, opts.height, fs.writableDir().c_str());
 
+    kvhost::HostDevServer devServer;
+    if (opts.devServer && !devServer.start()) return 1;
+
     auto& director = kv::Director::instance();
     startApplication(opts.width, opts.height);
 
@@ -42,5 +46,6 @@ int main(int argc, char** argv) {
     kv::log("host: played %llu frames", static_cast<unsigned long long>(played));
     director.reset();
     stopApplication();
+    devServer.stop();
     return 0;
 }

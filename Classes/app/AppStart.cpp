@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "engine/director/Director.h"
+#include "net/NetServices.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ bool startApplication(int width, int height) {
     if (app || kv::Application::instance()) return false;
     kv::Director::instance().setFrameSize(static_cast<float>(width), static_cast<float>(height));
     app = std::make_unique<AppDelegate>();
+    installNetServices();
     app->run();
     return true;
 }

@@ -1,0 +1,65 @@
+#include "host/HostDevServer.h"
+
+#include "engine/log/Log.h"
+#include "net/CGlobalData.h"
+
+#if KV_HAVE_DEVSERVER
+#include "devserver/DevServer.h"
+#endif
+
+namespace kvhost {
+
+namespace {
+
+constexpr int kDevUid = 1;
+constexpr const char* kDevOpenId = "dev-player";
+
+}  // namespace
+
+struct HostDevServer::Impl {
+#if KV_HAVE_DEVSERVER
+    std::unique_ptr<kvdev::DevServer> server;
+#endif
+};
+
+HostDevServer::HostDevServer() : impl_(std::make_unique<Impl>()) {}
+
+HostDevServer::~HostDevServer() {
+    stop();
+}
+
+bool HostDevServer::start() {
+#if KV_HAVE_DEVSERVER
+    kvdev::Config config = kvdev::configFromEnvironment();
+    config.worldDir = KV_DEVSERVER_WORLD;
+    auto server = std::make_unique<kvdev::DevServer>(config);
+    if (!server->start(0)) {
+        kv::log("host: the development server did not start");
+        return false;
+    }
+    kvdev::Session session = server->protocol().openSession(kDevUid, kDevOpenId);
+    CGlobalData* login = CGlobalData::GetInst();
+    login->setGameServerUrl(server->gameUrl());
+    login->setFeedbackUrl(server->feedbackUrl());
+    login->setUserID(session.uid);
+    login->setOpenID(session.openid);
+    login->setAuthKey(session.authKey);
+    login->setAuthTime(session.authTime);
+    kv::log("host: development server at %s, session for uid %d", server->baseUrl().c_str(),
+            session.uid);
+    impl_->server = std::move(server);
+    return true;
+#else
+    kv::log("host: built without the development server");
+    return false;
+#endif
+}
+
+void HostDevServer::stop() {
+#if KV_HAVE_DEVSERVER
+    if (impl_->server) impl_->server->stop();
+    impl_->server.reset();
+#endif
+}
+
+}  // namespace kvhost
