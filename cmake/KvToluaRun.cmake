@@ -38,6 +38,10 @@ string(REGEX REPLACE "${stamp_re}" "\\1." cpp "${cpp}")
 # The prelude routes object pushes through kv::script::pushObject.
 string(REPLACE "#include \"tolua++.h\"\n"
                "#include \"tolua++.h\"\n#include \"engine/script/ScriptObjects.h\"\n" cpp "${cpp}")
+# Static operations accept a dot call on the class table as well as a colon call.
+string(REGEX REPLACE
+       "(#ifndef TOLUA_RELEASE\n tolua_Error tolua_err;\n if \\(\n     !tolua_isusertable\\(tolua_S,1,\"([^\"]+)\",0,&tolua_err\\))"
+       "kv::script::acceptStaticCallWithoutClass(tolua_S, \"\\2\");\n\\1" cpp "${cpp}")
 file(WRITE ${OUT_CPP} "${cpp}")
 
 file(READ ${tmp_h} h)

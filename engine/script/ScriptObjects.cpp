@@ -29,6 +29,23 @@ bool checkType(lua_State* L, const char* type) {
 
 }  // namespace
 
+void acceptStaticCallWithoutClass(lua_State* L, const char* type) {
+    if (lua_gettop(L) >= 1 && lua_istable(L, 1)) {
+        // The runtime maps every class table to its type name in the registry.
+        lua_pushvalue(L, 1);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        bool isClassTable = lua_type(L, -1) == LUA_TSTRING;
+        lua_pop(L, 1);
+        if (isClassTable) return;
+    }
+    luaL_getmetatable(L, type);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_insert(L, 1);
+}
+
 void pushPlain(lua_State* L, void* address, const char* type) {
     if (address && !checkType(L, type)) return;
     tolua_pushusertype(L, address, type);

@@ -15,6 +15,12 @@ namespace kv::script {
 // binding registered is logged and pushed as nil. `fallbackType` is tried when `type` is not
 // registered (a dynamic type name whose class has no binding).
 void pushPlain(lua_State* L, void* address, const char* type);
+
+// Lets a static operation be called on its class table with a dot as well as a colon
+// (`CLoginMgr.GetInst()` and `CLoginMgr:GetInst()`): the generated code expects the class table
+// as argument 1, so it is put there when the caller left it out. Inserted into every generated
+// static function by the binding build step.
+void acceptStaticCallWithoutClass(lua_State* L, const char* type);
 void pushRef(lua_State* L, Ref* ref, void* address, const char* type,
              const char* fallbackType = nullptr);
 

@@ -55,6 +55,24 @@ TEST_F(BindingsTest, StaticAndMemberCallsAndObjectIdentity) {
     EXPECT_TRUE(probe->isScriptVisible());
 }
 
+// Scripts call static operations on the class table with a dot or with a colon.
+TEST_F(BindingsTest, StaticCallsWorkWithDotAndColon) {
+    ASSERT_TRUE(host().executeString(R"(
+        dot = kvtest.Probe.add(2, 3)
+        colon = kvtest.Probe:add(2, 3)
+        made = kvtest.Probe.create(7):getValue()
+        abs = tostring(kv.FileSystem.isAbsolute('/x'))
+        _, err = pcall(function() return kvtest.Probe.add(1, 'x') end)
+    )"));
+    EXPECT_EQ(global("dot"), "5");
+    EXPECT_EQ(global("colon"), "5");
+    EXPECT_EQ(global("made"), "7");
+    EXPECT_EQ(global("abs"), "true");
+    EXPECT_NE(global("err").find("error in function 'add'.\n     argument #3 is 'string'"),
+              std::string::npos)
+        << global("err");
+}
+
 // Member lookup: per-object fields (the peer) shadow the class, variables and base-class
 // methods resolve, unknown names give nil.
 TEST_F(BindingsTest, MemberLookupOrder) {
