@@ -63,7 +63,7 @@ TEST_F(DataBindingsTest, WrongArgumentsRaiseTheBindingError) {
               std::string::npos);
     EXPECT_NE(eval("getLocalStringValue({})").find("error in function 'getLocalStringValue'."),
               std::string::npos);
-    EXPECT_NE(eval("VX_TOOLS.GetTextForCfg('x')").find("error in function 'GetTextForCfg'."),
+    EXPECT_NE(eval("VX_TOOLS.GetTextForCfg({})").find("error in function 'GetTextForCfg'."),
               std::string::npos);
 }
 
