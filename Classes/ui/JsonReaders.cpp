@@ -1,0 +1,56 @@
+#include "Classes/ui/JsonReaders.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+int _RII(const kv::JsonValue& value, const char* key, int def) {
+    kv::JsonValue v = value.get(key);
+    if (!v.isNumber()) return def;
+    double d = v.asDouble(def);
+    if (std::isnan(d)) return def;
+    if (d >= double(INT_MAX)) return INT_MAX;
+    if (d <= double(INT_MIN)) return INT_MIN;
+    return static_cast<int>(d);
+}
+
+float _RIF(const kv::JsonValue& value, const char* key, float def) {
+    kv::JsonValue v = value.get(key);
+    if (!v.isNumber()) return def;
+    double d = v.asDouble(def);
+    if (std::isnan(d)) return def;
+    if (d > double(FLT_MAX)) return FLT_MAX;
+    if (d < -double(FLT_MAX)) return -FLT_MAX;
+    return static_cast<float>(d);
+}
+
+std::string _RIS(const kv::JsonValue& value, const char* key, const char* def) {
+    return value.getString(key, def);
+}
+
+bool _RIB(const kv::JsonValue& value, const char* key) {
+    return value.getBoolLenient(key, false);
+}
+
+XOptionalBool _TIB(const kv::JsonValue& value, const char* key) {
+    if (!value.has(key)) return {};
+    return {value.getBoolLenient(key, false), true};
+}
+
+int _RRI(const kv::JsonValue& value, const char* outer, const char* inner, int def) {
+    kv::JsonValue o = value.getObject(outer);
+    return o ? _RII(o, inner, def) : def;
+}
+
+std::string _RRS(const kv::JsonValue& value, const char* outer, const char* inner,
+                 const char* def) {
+    kv::JsonValue o = value.getObject(outer);
+    return o ? o.getString(inner, def) : std::string(def);
+}
+
+int cutToInt(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= float(INT_MAX)) return INT_MAX;
+    if (value <= float(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
