@@ -80,6 +80,11 @@ kv::JsonDocument* JsonLoader::getLayoutDictionary(const std::string& path) {
     return raw;
 }
 
+std::string JsonLoader::getLayoutDictionaryJson(const std::string& path) {
+    kv::JsonDocument* doc = getLayoutDictionary(path);
+    return doc ? doc->toString() : std::string();
+}
+
 XNode* JsonLoader::getXNodeFromPath(const std::string& path) {
     auto it = nodes_.find(path);
     if (it != nodes_.end()) return it->second.get();

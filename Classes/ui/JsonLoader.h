@@ -35,6 +35,8 @@ public:
     // The compiled widget tree of the layout (owned by the cache), or null (nothing cached, so
     // a later call reads again).
     kv::JsonDocument* getLayoutDictionary(const std::string& path);
+    // The same as compact JSON text ("" when it cannot be read), for scripts.
+    std::string getLayoutDictionaryJson(const std::string& path);
     // The cached node tree of the layout, or null when it cannot be read.
     XNode* getXNodeFromPath(const std::string& path);
     // Drops the layout from both caches; the next request reads the file again. Node trees held

@@ -1,9 +1,13 @@
 // Widget functions that take script values (listeners, children lists) and the widget enums.
 #include "engine/script/bindings/GlueSupport.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/LoadingBar.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
 
 namespace kv::script {
@@ -39,18 +43,32 @@ int registerScriptTapHandler(lua_State* L) {
     return 0;
 }
 
-// scrollView:addEventListener(fn) / pageView:addEventListener(fn): fn(view, event number).
+// view:addEventListener(fn) on scroll, list and page views, check boxes, sliders and text
+// fields: fn(view, event number).
 template <class View>
 int addEventListener(lua_State* L) {
     tolua_Error err;
-    const char* type =
-        std::is_same_v<View, ui::PageView> ? "kv::ui::PageView" : "kv::ui::ScrollView";
-    if (!tolua_isusertype(L, 1, type, 0, &err) || !isFunction(L, 2, &err) ||
+    if (!tolua_isusertype(L, 1, View::kScriptType, 0, &err) || !isFunction(L, 2, &err) ||
         !tolua_isnoobj(L, 3, &err))
         return argumentError(L, "addEventListener", &err);
-    self<View>(L, "addEventListener")->addScriptEventHandler(takeHandler(L, 2));
+    self<typename View::Type>(L, "addEventListener")->addScriptEventHandler(takeHandler(L, 2));
     return 0;
 }
+
+template <class T>
+struct Bound;
+#define KV_BOUND(T)                                               \
+    template <>                                                   \
+    struct Bound<ui::T> {                                         \
+        using Type = ui::T;                                       \
+        static constexpr const char* kScriptType = "kv::ui::" #T; \
+    };
+KV_BOUND(ScrollView)
+KV_BOUND(PageView)
+KV_BOUND(CheckBox)
+KV_BOUND(Slider)
+KV_BOUND(TextField)
+#undef KV_BOUND
 
 // widget:getWidgetChildren() -> { widget, ... }
 int getWidgetChildren(lua_State* L) {
@@ -122,6 +140,18 @@ void openUiConstants(lua_State* L) {
         {c("Left", LG::Left), c("Right", LG::Right), c("CenterHorizontal", LG::CenterHorizontal),
          c("Top", LG::Top), c("Bottom", LG::Bottom), c("CenterVertical", LG::CenterVertical)});
     setTable(L, "PageViewEvent", {c("Turning", ui::PageViewEvent::Turning)});
+    using SS = ui::ScrollShare;
+    setTable(L, "ScrollShare",
+             {c("Intercept", SS::Intercept), c("Share", SS::Share), c("None", SS::None)});
+    using LD = ui::LoadingBarDirection;
+    setTable(L, "LoadingBarDirection", {c("Left", LD::Left), c("Right", LD::Right)});
+    using CE = ui::CheckBoxEvent;
+    setTable(L, "CheckBoxEvent", {c("Selected", CE::Selected), c("Unselected", CE::Unselected)});
+    setTable(L, "SliderEvent", {c("PercentChanged", ui::SliderEvent::PercentChanged)});
+    using TF = ui::TextFieldEvent;
+    setTable(L, "TextFieldEvent",
+             {c("Attach", TF::Attach), c("Detach", TF::Detach), c("InsertText", TF::InsertText),
+              c("DeleteBackward", TF::DeleteBackward)});
     lua_pop(L, 2);
 }
 
@@ -131,8 +161,11 @@ void openUiGlue(lua_State* L) {
     setMethod(L, "kv::ui::Widget", "addTouchEventListener", addTouchEventListener);
     setMethod(L, "kv::ui::Widget", "registerScriptTapHandler", registerScriptTapHandler);
     setMethod(L, "kv::ui::Widget", "getWidgetChildren", getWidgetChildren);
-    setMethod(L, "kv::ui::ScrollView", "addEventListener", addEventListener<ui::ScrollView>);
-    setMethod(L, "kv::ui::PageView", "addEventListener", addEventListener<ui::PageView>);
+    setMethod(L, "kv::ui::ScrollView", "addEventListener", addEventListener<Bound<ui::ScrollView>>);
+    setMethod(L, "kv::ui::PageView", "addEventListener", addEventListener<Bound<ui::PageView>>);
+    setMethod(L, "kv::ui::CheckBox", "addEventListener", addEventListener<Bound<ui::CheckBox>>);
+    setMethod(L, "kv::ui::Slider", "addEventListener", addEventListener<Bound<ui::Slider>>);
+    setMethod(L, "kv::ui::TextField", "addEventListener", addEventListener<Bound<ui::TextField>>);
     openUiConstants(L);
 }
 
