@@ -34,6 +34,8 @@ protected:
     virtual int FinishIndexes() = 0;
 
 private:
+    void NoteIssue(STableRowIssue::E_KIND kind, size_t line, size_t cells);
+
     int minCells_;
 };
 
