@@ -1,5 +1,7 @@
 #include "Classes/data/RoleTables.h"
 
+#include <algorithm>
+
 #include "Classes/data/CfgTools.h"
 #include "Classes/data/StringUtil.h"
 
@@ -7,24 +9,23 @@ using VX_TOOLS::GetTextForCfg;
 
 namespace {
 
-const CCfgStatMap& emptyStats() {
-    static const CCfgStatMap empty;
-    return empty;
-}
-
-constexpr int kSoldierBonusFirstCol = 31;
-constexpr int kStrengthBonusFirstCol = 45;
+constexpr int kBonusFirstCol = 31;  // grade 2 of the soldier-level bonus; strengthening from 45
 
 }  // namespace
 
-const CCfgStatMap& SroleCfg::SoldierLevelBonus(int grade) const {
-    if (grade < kMinSoldierGrade || grade > kMaxSoldierGrade) return emptyStats();
-    return soldierLevelBonus[grade];
+CCfgStatView SroleCfg::BonusRun(int cell) const {
+    const SCfgStat* base = bonusStats.data();
+    return CCfgStatView(base + bonusRunStart[cell], base + bonusRunStart[cell + 1]);
 }
 
-const CCfgStatMap& SroleCfg::StrengthBonus(int level) const {
-    if (level < kMinStrengthLevel || level > kMaxStrengthLevel) return emptyStats();
-    return strengthBonus[level];
+CCfgStatView SroleCfg::SoldierLevelBonus(int grade) const {
+    if (grade < kMinSoldierGrade || grade > kMaxSoldierGrade) return {};
+    return BonusRun(grade - kMinSoldierGrade);
+}
+
+CCfgStatView SroleCfg::StrengthBonus(int level) const {
+    if (level < kMinStrengthLevel || level > kMaxStrengthLevel) return {};
+    return BonusRun(kMaxSoldierGrade - kMinSoldierGrade + 1 + level - kMinStrengthLevel);
 }
 
 void SroleCfgContainer::FillRecord(const CTableRow& row, SroleCfg& rec) const {
@@ -59,12 +60,17 @@ void SroleCfgContainer::FillRecord(const CTableRow& row, SroleCfg& rec) const {
     rec.soulExp = row.Int(28);
     rec.godMark = row.Int(29);
     rec.godPicture = row.Cell(30);
-    for (int grade = SroleCfg::kMinSoldierGrade; grade <= SroleCfg::kMaxSoldierGrade; ++grade)
-        ParseRoleBonusCell(row.Cell(kSoldierBonusFirstCol + grade - SroleCfg::kMinSoldierGrade),
-                           rec.soldierLevelBonus[grade]);
-    for (int level = SroleCfg::kMinStrengthLevel; level <= SroleCfg::kMaxStrengthLevel; ++level)
-        ParseRoleBonusCell(row.Cell(kStrengthBonusFirstCol + level - SroleCfg::kMinStrengthLevel),
-                           rec.strengthBonus[level]);
+    size_t pairs = 0;
+    for (int k = 0; k < SroleCfg::kBonusCells; ++k) {
+        std::string_view cell = row.Cell(kBonusFirstCol + k);
+        pairs += static_cast<size_t>(std::count(cell.begin(), cell.end(), ':'));
+    }
+    rec.bonusStats.reserve(pairs);
+    for (int k = 0; k < SroleCfg::kBonusCells; ++k) {
+        rec.bonusRunStart[k] = static_cast<unsigned>(rec.bonusStats.size());
+        AppendRoleBonusCell(row.Cell(kBonusFirstCol + k), rec.bonusStats);
+    }
+    rec.bonusRunStart[SroleCfg::kBonusCells] = static_cast<unsigned>(rec.bonusStats.size());
 }
 
 void SrolelevelCfgContainer::FillRecord(const CTableRow& row, SrolelevelCfg& rec) const {

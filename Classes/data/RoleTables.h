@@ -3,6 +3,7 @@
 // Hero, monster, skill and soldier tables. Each record lists its fields in column order;
 // "text" fields passed the display-text hook (VX_TOOLS::GetTextForCfg).
 #include <string>
+#include <vector>
 
 #include "Classes/data/CfgStatMap.h"
 #include "Classes/data/TableContainer.h"
@@ -39,18 +40,25 @@ struct SroleCfg {
     std::string picture;           // field 22
     int field23 = 0;
     int field24 = 0;
-    int receiveMode = 0;                                  // field 25, the hero source plus 1
-    int soul = 0;                                         // field 26
-    int exchangeSoul = 0;                                 // field 27
-    int soulExp = 0;                                      // field 28
-    int godMark = 0;                                      // field 29
-    std::string godPicture;                               // field 30
-    CCfgStatMap soldierLevelBonus[kMaxSoldierGrade + 1];  // by soldier-level grade 2..15
-    CCfgStatMap strengthBonus[kMaxStrengthLevel + 1];     // by strengthening level 1..10
+    int receiveMode = 0;     // field 25, the hero source plus 1
+    int soul = 0;            // field 26
+    int exchangeSoul = 0;    // field 27
+    int soulExp = 0;         // field 28
+    int godMark = 0;         // field 29
+    std::string godPicture;  // field 30
 
-    // The bonuses of one grade or level; an empty map outside the table's range.
-    const CCfgStatMap& SoldierLevelBonus(int grade) const;
-    const CCfgStatMap& StrengthBonus(int level) const;
+    // The bonuses of one soldier-level grade (2..15) or strengthening level (1..10); empty
+    // outside those ranges.
+    CCfgStatView SoldierLevelBonus(int grade) const;
+    CCfgStatView StrengthBonus(int level) const;
+
+    // Cols 31..54, one run per cell in column order (one allocation per hero, not per cell).
+    static constexpr int kBonusCells = 24;
+    std::vector<SCfgStat> bonusStats;
+    unsigned bonusRunStart[kBonusCells + 1] = {};
+
+private:
+    CCfgStatView BonusRun(int cell) const;
 };
 
 // "rolelevel.dat": hero levels.

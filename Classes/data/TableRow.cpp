@@ -1,9 +1,16 @@
 #include "Classes/data/TableRow.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__) && !defined(KV_TABLE_SCAN_PORTABLE)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -14,19 +21,22 @@ bool isCSpace(char c) {
 }  // namespace
 
 int CellToInt(std::string_view cell) {
-    size_t i = 0;
-    while (i < cell.size() && isCSpace(cell[i])) ++i;
+    const char* p = cell.data();
+    const char* end = p + cell.size();
+    // Most cells are a few plain digits: up to nine of them cannot overflow.
+    if (p != end && *p >= '0' && *p <= '9' && cell.size() <= 9) {
+        int v = 0;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p) v = v * 10 + (*p - '0');
+        return v;
+    }
+    while (p != end && isCSpace(*p)) ++p;
     bool negative = false;
-    if (i < cell.size() && (cell[i] == '-' || cell[i] == '+')) negative = cell[i++] == '-';
-    long long value = 0;
+    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
     const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-    for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) {
-        value = value * 10 + (cell[i] - '0');
-        if (value > limit) {
-            value = limit;
-            // Keep consuming digits without growing past the clamp.
-            while (i + 1 < cell.size() && cell[i + 1] >= '0' && cell[i + 1] <= '9') ++i;
-        }
+    long long value = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+        // Past the clamp the value stays there; the remaining digits are still consumed.
+        if (value < limit) value = std::min(limit, value * 10 + (*p - '0'));
     }
     return static_cast<int>(negative ? -value : value);
 }
@@ -51,43 +61,93 @@ int CTableRow::FloatAsInt(size_t i) const {
     return static_cast<int>(f);
 }
 
-std::string_view CTableReader::NextLine() {
-    ++line_;
-    if (rest_.empty()) {
-        done_ = true;
-        return {};
+namespace {
+
+#if defined(__SSE2__) && !defined(KV_TABLE_SCAN_PORTABLE)
+// 64 bytes per block: bit i of the mask is set when byte i is '\t' or '\n'.
+constexpr std::ptrdiff_t kBlock = 64;
+constexpr int kShift = 0;
+
+inline uint64_t blockBits(const char* p) {
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i nl = _mm_set1_epi8('\n');
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, nl));
+        bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(hit))) << (16 * i);
     }
-    const char* nl = static_cast<const char*>(std::memchr(rest_.data(), '\n', rest_.size()));
-    std::string_view line;
-    if (nl) {
-        line = rest_.substr(0, static_cast<size_t>(nl - rest_.data()));
-        rest_.remove_prefix(line.size() + 1);
-        // The empty piece after a final newline is not a line of its own.
-        if (rest_.empty()) done_ = true;
-    } else {
-        line = rest_;
-        rest_ = {};
-        done_ = true;
+    return bits;
+}
+#else
+// Eight bytes per block without vector instructions: bit 8i+7 is set when byte i is a
+// separator (an exact zero-byte test on the bytes xor-ed with each separator).
+constexpr std::ptrdiff_t kBlock = 8;
+constexpr int kShift = 3;
+
+inline uint64_t blockBits(const char* p) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    auto zeroBytes = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    return zeroBytes(w ^ 0x0909090909090909ULL) | zeroBytes(w ^ 0x0A0A0A0A0A0A0A0AULL);
+}
+#endif
+
+// The block at `p`; a block that would run past `end` reads as if padded with zeros.
+inline uint64_t separatorBits(const char* p, const char* end) {
+    if (end - p >= kBlock) return blockBits(p);
+    char tail[kBlock] = {};
+    std::memcpy(tail, p, static_cast<size_t>(end - p));
+    return blockBits(tail);
+}
+
+}  // namespace
+
+// Separators are found a block at a time and handed out one by one from the block's bit
+// mask, so a short cell costs a few instructions rather than a search of its own.
+inline const char* CTableReader::NextSeparator() {
+    while (bits_ == 0) {
+        word_ += kBlock;
+        if (word_ >= end_) return end_;
+        bits_ = separatorBits(word_, end_);
     }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
+    const char* sep = word_ + (__builtin_ctzll(bits_) >> kShift);
+    bits_ &= bits_ - 1;
+    return sep;
 }
 
 bool CTableReader::Next(CTableRow& row) {
     row.cells_.clear();
-    while (line_ < 2 && !done_) NextLine();
-    if (done_) return false;
-    std::string_view line = NextLine();
-    for (;;) {
-        const char* tab =
-            line.empty() ? nullptr
-                         : static_cast<const char*>(std::memchr(line.data(), '\t', line.size()));
-        if (!tab) {
-            row.cells_.push_back(line);
+    if (line_ < 2) {
+        // Lines 0 and 1 are the headers.
+        while (line_ < 2) {
+            if (p_ >= end_) return false;
+            const char* nl = static_cast<const char*>(std::memchr(p_, '\n', end_ - p_));
+            p_ = nl ? nl + 1 : end_;
+            ++line_;
+        }
+        if (p_ < end_) {
+            word_ = p_;
+            bits_ = separatorBits(word_, end_);
+        }
+    }
+    // A line starts here only if a byte is left: the empty piece after a final '\n' is no row.
+    if (p_ >= end_) return false;
+    rowLine_ = line_++;
+    for (const char* cell = p_;;) {
+        const char* sep = NextSeparator();
+        if (sep == end_ || *sep == '\n') {
+            const char* cellEnd = sep;
+            if (cellEnd > cell && cellEnd[-1] == '\r') --cellEnd;  // "\r\n" line end
+            row.cells_.emplace_back(cell, static_cast<size_t>(cellEnd - cell));
+            p_ = sep == end_ ? end_ : sep + 1;
             return true;
         }
-        size_t n = static_cast<size_t>(tab - line.data());
-        row.cells_.push_back(line.substr(0, n));
-        line.remove_prefix(n + 1);
+        row.cells_.emplace_back(cell, static_cast<size_t>(sep - cell));
+        cell = sep + 1;
     }
 }

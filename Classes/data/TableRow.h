@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,20 +38,25 @@ private:
 // cells at '\t' with empty cells kept. The empty piece after a final '\n' is not a row.
 class CTableReader {
 public:
-    explicit CTableReader(std::string_view content) : rest_(content) {}
+    explicit CTableReader(std::string_view content)
+        : p_(content.data()), end_(content.data() + content.size()) {}
     // The reader keeps views into the content: a temporary would dangle.
     explicit CTableReader(std::string&&) = delete;
-    explicit CTableReader(const char* content) : rest_(content ? content : "") {}
+    explicit CTableReader(const char* content)
+        : CTableReader(std::string_view(content ? content : "")) {}
 
     // Fills `row` with the next data line; false when there is none.
     bool Next(CTableRow& row);
     // Index of the line last returned by Next (0-based, counting the headers).
-    size_t LineIndex() const { return line_ - 1; }
+    size_t LineIndex() const { return rowLine_; }
 
 private:
-    std::string_view NextLine();
+    const char* NextSeparator();
 
-    std::string_view rest_;
-    size_t line_ = 0;
-    bool done_ = false;
+    const char* p_;
+    const char* end_;
+    const char* word_ = nullptr;  // the block of bytes whose separators are in bits_
+    uint64_t bits_ = 0;
+    size_t line_ = 0;  // index of the line that starts at p_
+    size_t rowLine_ = 0;
 };

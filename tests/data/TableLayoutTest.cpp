@@ -297,7 +297,7 @@ TEST(TableLayout, HeroBonusCellKeepsTheFirstOfARepeatedName) {
     Cells row = NumberedRow(55);
     row[31] = "\"attack:5,attack:50,health:20,:7,health\"";
     auto c = Load<SroleCfgContainer>({row});
-    const CCfgStatMap& m = only(c).SoldierLevelBonus(2);
+    const CCfgStatView m = only(c).SoldierLevelBonus(2);
     EXPECT_EQ(std::vector<CCfgStatMap::Entry>(m.begin(), m.end()),
               (std::vector<CCfgStatMap::Entry>{{"", 7}, {"attack", 5}, {"health", 20}}));
 }
