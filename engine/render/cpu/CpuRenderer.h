@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/cpu/CpuSink.h"
+#include "engine/render/cpu/MaskPool.h"
+#include "engine/render/cpu/TexelCache.h"
+
+namespace kv {
+
+// The software renderer: draws each frame into an RGBA frame in memory (rows top-down, always
+// opaque) of the director's frame size, the design area mapped onto the director's viewport and
+// the rest left in the clear colour. Blending follows the straight-alpha textures: the usual
+// alpha blend is "source over", additive and the other GL factors are supported. Scaled and
+// turned pictures are sampled bilinearly (or nearest, see setSampling); pictures drawn upright
+// at their own size snap to whole pixels and are copied texel for texel.
+//
+// While it lives it is the render-texture backend: RenderTexture::draw renders into the
+// texture's pixels (straight alpha, composited).
+class CpuRenderer : public Renderer, public RenderTextureBackend {
+public:
+    CpuRenderer();
+    ~CpuRenderer() override;
+
+    void render(Scene& scene) override;
+    bool screenshot(const std::string& path) override;
+
+    void setSampling(cpu::Sampling sampling) { sampling_ = sampling; }
+    cpu::Sampling sampling() const { return sampling_; }
+    // Where nothing is drawn (and the bars outside the viewport); alpha is ignored.
+    void setClearColor(const Color4B& color) { clear_ = color; }
+
+    int frameWidth() const { return width_; }
+    int frameHeight() const { return height_; }
+    // The last frame, packed RGBA (R in the lowest byte), rows top-down; null before the first.
+    const uint32_t* framePixels() const { return frame_.empty() ? nullptr : frame_.data(); }
+    // A copy of the last frame as RGBA bytes.
+    std::vector<uint8_t> frameRGBA() const;
+
+    void begin(RenderTexture& target) override;
+    void draw(RenderTexture& target, Node& node) override;
+    void end(RenderTexture& target) override;
+
+private:
+    cpu::Sampling sampling_ = cpu::Sampling::Bilinear;
+    Color4B clear_{0, 0, 0, 255};
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> frame_;
+    cpu::TexelCache texels_;
+    cpu::MaskPool masks_;
+};
+
+}  // namespace kv

@@ -1,0 +1,503 @@
+#include "engine/render/cpu/CpuSink.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/cpu/Raster.h"
+#include "engine/texture/Texture2D.h"
+
+namespace kv::cpu {
+
+namespace {
+
+constexpr float kAxisEpsilon = 1e-3f;
+
+// With these blends a fully transparent source leaves the destination as it is.
+bool invisible(uint8_t alpha, const BlendFunc& blend) {
+    return alpha == 0 && (blend.src == BlendFunc::SrcAlpha || blend.src == BlendFunc::Zero) &&
+           (blend.dst == BlendFunc::OneMinusSrcAlpha || blend.dst == BlendFunc::One);
+}
+
+int64_t toFixed(double v) {
+    v *= 65536.0;
+    v = v < -7e13 ? -7e13 : v > 7e13 ? 7e13 : v;  // NaN-safe enough: llround of NaN is avoided
+    return std::isfinite(v) ? std::llround(v) : 0;
+}
+
+// An affine function of pixel position fitted through three points (p0, p1, p2).
+struct Fit {
+    double sx, sy, tx, ty;
+    Vec2 p0;
+    bool ok = false;
+    Fit(Vec2 a, Vec2 b, Vec2 c) : p0(a) {
+        double e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
+        double det = e1x * e2y - e1y * e2x;
+        ok = std::fabs(det) > 1e-9 && std::isfinite(det);
+        if (!ok) det = 1;
+        sx = e2y / det;
+        sy = -e2x / det;
+        tx = -e1y / det;
+        ty = e1x / det;
+    }
+    // Coefficients {per x, per y, constant} of the function taking f0, f1, f2 at the points.
+    void coeffs(double f0, double f1, double f2, double* out) const {
+        double d1 = f1 - f0, d2 = f2 - f0;
+        out[0] = d1 * sx + d2 * tx;
+        out[1] = d1 * sy + d2 * ty;
+        out[2] = f0 - out[0] * p0.x - out[1] * p0.y;
+    }
+};
+
+// An upright (or quarter-turned) rectangle gets its corners on whole pixels, so pictures at
+// their own size are read texel for texel and abutting pieces (nine-slices) share exact edges.
+// `poly` is bl, br, tr, tl.
+bool snapRect(Vec2* poly) {
+    auto near = [](float a, float b) { return std::fabs(a - b) < kAxisEpsilon; };
+    bool upright = near(poly[0].y, poly[1].y) && near(poly[1].x, poly[2].x) &&
+                   near(poly[2].y, poly[3].y) && near(poly[3].x, poly[0].x);
+    bool turned = near(poly[0].x, poly[1].x) && near(poly[1].y, poly[2].y) &&
+                  near(poly[2].x, poly[3].x) && near(poly[3].y, poly[0].y);
+    if (!upright && !turned) return false;
+    float minX = poly[0].x, maxX = poly[0].x, minY = poly[0].y, maxY = poly[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, poly[i].x);
+        maxX = std::max(maxX, poly[i].x);
+        minY = std::min(minY, poly[i].y);
+        maxY = std::max(maxY, poly[i].y);
+    }
+    if (!(maxX - minX < 1e7f) || !(maxY - minY < 1e7f)) return false;
+    float x0 = std::floor(minX + 0.5f), x1 = std::floor(maxX + 0.5f);
+    float y0 = std::floor(minY + 0.5f), y1 = std::floor(maxY + 0.5f);
+    float midX = (minX + maxX) / 2, midY = (minY + maxY) / 2;
+    for (int i = 0; i < 4; ++i) {
+        poly[i].x = poly[i].x < midX ? x0 : x1;
+        poly[i].y = poly[i].y < midY ? y0 : y1;
+    }
+    return true;
+}
+
+// A map whose matrix is a signed permutation (one texel per pixel) is made exact.
+bool exactUnitMap(double* m) {
+    auto unit = [](double v) { return std::fabs(std::fabs(v) - 1) < 1e-4; };
+    auto zero = [](double v) { return std::fabs(v) < 1e-4; };
+    bool straight = unit(m[0]) && zero(m[1]) && zero(m[3]) && unit(m[4]);
+    bool swapped = zero(m[0]) && unit(m[1]) && unit(m[3]) && zero(m[4]);
+    if (!straight && !swapped) return false;
+    for (int i : {0, 1, 3, 4}) m[i] = zero(m[i]) ? 0 : (m[i] > 0 ? 1 : -1);
+    // Pixel centres then land on texel centres (whole pixel corners, whole texel corners).
+    for (int i : {2, 5}) m[i] = std::round(m[i]);
+    return true;
+}
+
+Tint tintOf(const Color4B& c) {
+    auto f = [](uint32_t channel, uint32_t alpha) {
+        return (channel * alpha * 256 + 32512) / 65025;
+    };
+    return {f(c.r, c.a), f(c.g, c.a), f(c.b, c.a), f(255, c.a)};
+}
+
+Rgba straight(uint32_t premul) {
+    float a = chanA(premul) / 255.0f;
+    if (a <= 0) return {0, 0, 0, 0};
+    float k = 1.0f / (255.0f * a);
+    return {std::min(1.0f, chanR(premul) * k), std::min(1.0f, chanG(premul) * k),
+            std::min(1.0f, chanB(premul) * k), a};
+}
+
+void applyEffects(Rgba& c, const Color4B& tint, const DrawEffects& fx) {
+    if (fx.gray) c.r = c.g = c.b = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    c.r *= tint.r / 255.0f;
+    c.g *= tint.g / 255.0f;
+    c.b *= tint.b / 255.0f;
+    c.a *= tint.a / 255.0f;
+    c.r = std::min(1.0f, c.r + fx.light[0] * c.a);
+    c.g = std::min(1.0f, c.g + fx.light[1] * c.a);
+    c.b = std::min(1.0f, c.b + fx.light[2] * c.a);
+}
+
+uint32_t premulByte(float straightChannel, float alpha) {
+    float v = straightChannel * alpha;
+    return v <= 0 ? 0 : v >= 255 * 255 ? 255 : div255(uint32_t(v + 0.5f));
+}
+
+}  // namespace
+
+CpuSink::CpuSink(const Target& target, TexelCache& texels, MaskPool& masks, Sampling sampling,
+                 RenderStats& stats)
+    : target_(target), texels_(texels), masks_(masks), sampling_(sampling), stats_(stats) {
+    target_.bounds = target_.bounds.intersect(target_.surface.bounds());
+    clips_.push_back(Clip{target_.bounds, nullptr, nullptr});
+}
+
+CpuSink::~CpuSink() {
+    for (Clip& c : clips_) masks_.give(std::move(c.owned));
+    if (stencil_) masks_.give(std::move(stencil_->mask));
+}
+
+// --- textures
+
+bool CpuSink::prepareTexture(const TexelImage& img, const Vec2* texelCorners, int n, bool bilinear,
+                             TexDraw& d) {
+    float minU = texelCorners[0].x, maxU = minU, minV = texelCorners[0].y, maxV = minV;
+    for (int i = 1; i < n; ++i) {
+        minU = std::min(minU, texelCorners[i].x);
+        maxU = std::max(maxU, texelCorners[i].x);
+        minV = std::min(minV, texelCorners[i].y);
+        maxV = std::max(maxV, texelCorners[i].y);
+    }
+    if (!(minU <= maxU) || !(minV <= maxV)) return false;
+    auto window = [](float lo, float hi, int size, int& first, int& last) {
+        float f = std::floor(std::clamp(lo + 0.5f, 0.0f, float(size - 1)));
+        float l = std::floor(std::clamp(hi + 0.5f, 0.0f, float(size)));
+        first = int(f);
+        last = std::max(first, int(l) - 1);
+    };
+    int x0, x1, y0, y1;
+    window(minU, maxU, img.width, x0, x1);
+    window(minV, maxV, img.height, y0, y1);
+    Sampler& s = d.sampler;
+    s.texels = img.texels.data();
+    s.stride = img.width;
+    s.xlast = x1;
+    s.ylast = y1;
+    s.umin = int64_t(x0) << 16;
+    s.vmin = int64_t(y0) << 16;
+    s.umax = bilinear ? int64_t(x1) << 16 : (int64_t(x1 + 1) << 16) - 1;
+    s.vmax = bilinear ? int64_t(y1) << 16 : (int64_t(y1 + 1) << 16) - 1;
+    d.bilinear = bilinear;
+    return true;
+}
+
+void CpuSink::texturedQuad(const TexturedQuad& q, const DrawEffects& effects) {
+    if (!q.texture) return;
+    if (!stencil_ && invisible(q.color.a, q.blend)) {
+        ++stats_.culled;
+        return;
+    }
+    const TexelImage* image = texels_.get(q.texture);
+    if (!image || image->width <= 0 || image->height <= 0) return;
+    Vec2 poly[4] = {toPixel(q.bl.pos), toPixel(q.br.pos), toPixel(q.tr.pos), toPixel(q.tl.pos)};
+    const QuadVertex* corners[4] = {&q.bl, &q.br, &q.tr, &q.tl};
+    Vec2 texel[4];
+    for (int i = 0; i < 4; ++i)
+        texel[i] = Vec2(corners[i]->uv.x * image->width, corners[i]->uv.y * image->height);
+    bool axisRect = snapRect(poly);
+    Fit fit(poly[0], poly[1], poly[3]);
+    if (!fit.ok) return;
+    TexDraw d;
+    fit.coeffs(texel[0].x, texel[1].x, texel[3].x, d.m);
+    fit.coeffs(texel[0].y, texel[1].y, texel[3].y, d.m + 3);
+    bool bilinear = sampling_ == Sampling::Bilinear;
+    if (axisRect && exactUnitMap(d.m)) bilinear = false;
+    if (!prepareTexture(*image, texel, 4, bilinear, d)) return;
+    d.color = q.color;
+    d.tint = tintOf(q.color);
+    d.blend = q.blend;
+    d.effects = effects;
+    drawTextured(poly, 4, d, axisRect);
+}
+
+void CpuSink::texturedTriangles(Texture2D* texture, const QuadVertex* v, size_t count, bool fan,
+                                const Color4B& color, const BlendFunc& blend,
+                                const DrawEffects& effects) {
+    if (!texture || count < 3) return;
+    if (!stencil_ && invisible(color.a, blend)) {
+        ++stats_.culled;
+        return;
+    }
+    const TexelImage* image = texels_.get(texture);
+    if (!image || image->width <= 0 || image->height <= 0) return;
+    std::vector<Vec2> poly(count), texel(count);
+    for (size_t i = 0; i < count; ++i) {
+        poly[i] = toPixel(v[i].pos);
+        texel[i] = Vec2(v[i].uv.x * image->width, v[i].uv.y * image->height);
+    }
+    // One texel window for the whole shape, so inner edges read across each other.
+    TexDraw base;
+    if (!prepareTexture(*image, texel.data(), int(count), sampling_ == Sampling::Bilinear, base))
+        return;
+    base.color = color;
+    base.tint = tintOf(color);
+    base.blend = blend;
+    base.effects = effects;
+    size_t triangles = fan ? count - 2 : count / 3;
+    for (size_t t = 0; t < triangles; ++t) {
+        size_t i0 = fan ? 0 : 3 * t, i1 = fan ? t + 1 : 3 * t + 1, i2 = fan ? t + 2 : 3 * t + 2;
+        Fit fit(poly[i0], poly[i1], poly[i2]);
+        if (!fit.ok) continue;
+        TexDraw d = base;
+        fit.coeffs(texel[i0].x, texel[i1].x, texel[i2].x, d.m);
+        fit.coeffs(texel[i0].y, texel[i1].y, texel[i2].y, d.m + 3);
+        Vec2 tri[3] = {poly[i0], poly[i1], poly[i2]};
+        drawTextured(tri, 3, d, false);
+    }
+}
+
+void CpuSink::drawTextured(const Vec2* poly, int n, const TexDraw& d, bool axisRect) {
+    const Clip& c = clip();
+    IRect box = polygonBounds(poly, n, c.rect);
+    if (box.empty()) {
+        ++stats_.culled;
+        return;
+    }
+    const Surface& s = target_.surface;
+    int64_t du = toFixed(d.m[0]), dv = toFixed(d.m[3]);
+    auto start = [&](int y, int x, int64_t& u, int64_t& v) {
+        double cx = x + 0.5, cy = y + 0.5;
+        double half = d.bilinear ? 0.5 : 0.0;
+        u = toFixed(d.m[0] * cx + d.m[1] * cy + d.m[2] - half);
+        v = toFixed(d.m[3] * cx + d.m[4] * cy + d.m[5] - half);
+    };
+
+    if (stencil_) {
+        Stencil& st = *stencil_;
+        uint8_t* mask = st.mask->data();
+        if (st.threshold >= 1) {
+            scanConvex(poly, n, c.rect, [&](int y, int x0, int x1) {
+                std::memset(mask + size_t(y) * s.width + x0, 255, size_t(x1 - x0));
+            });
+            stencilArea(box, axisRect);
+            return;
+        }
+        uint32_t limit = uint32_t(st.threshold * 255.0f);
+        scanConvex(poly, n, c.rect, [&](int y, int x0, int x1) {
+            int64_t u, v;
+            start(y, x0, u, v);
+            uint8_t* row = mask + size_t(y) * s.width;
+            for (int x = x0; x < x1; ++x, u += du, v += dv) {
+                uint32_t p =
+                    d.bilinear ? sample<true>(d.sampler, u, v) : sample<false>(d.sampler, u, v);
+                if (div255(chanA(p) * d.color.a) > limit) row[x] = 255;
+            }
+        });
+        stencilArea(box, false);
+        return;
+    }
+
+    bool additive = d.blend == BlendFunc::additive();
+    bool fast = s.opaque && !d.effects.any() && (additive || d.blend == BlendFunc::alphaBlend());
+    TexturedSpanFn fn =
+        pickTexturedSpan(d.bilinear, c.mask != nullptr, !d.tint.identity(), additive);
+    scanConvex(poly, n, c.rect, [&](int y, int x0, int x1) {
+        int64_t u, v;
+        start(y, x0, u, v);
+        uint32_t* dst = s.row(y) + x0;
+        const uint8_t* mrow = c.mask ? c.mask + size_t(y) * s.width + x0 : nullptr;
+        if (fast) {
+            fn(dst, mrow, x1 - x0, u, v, du, dv, d.sampler, d.tint);
+            return;
+        }
+        for (int i = 0; i < x1 - x0; ++i, u += du, v += dv) {
+            if (mrow && !mrow[i]) continue;
+            uint32_t p =
+                d.bilinear ? sample<true>(d.sampler, u, v) : sample<false>(d.sampler, u, v);
+            Rgba src = straight(p);
+            applyEffects(src, d.color, d.effects);
+            dst[i] = blendAny(dst[i], src, d.blend, s.opaque);
+        }
+    });
+}
+
+// --- colours
+
+void CpuSink::colorQuad(const Vec2 corners[4], const Color4B colors[4], const BlendFunc& blend) {
+    bool allClear = true;
+    for (int i = 0; i < 4; ++i) allClear = allClear && invisible(colors[i].a, blend);
+    if (!stencil_ && allClear) {
+        ++stats_.culled;
+        return;
+    }
+    Vec2 poly[4] = {toPixel(corners[0]), toPixel(corners[1]), toPixel(corners[3]),
+                    toPixel(corners[2])};
+    auto near = [](float a, float b) { return std::fabs(a - b) < kAxisEpsilon; };
+    bool axisRect = (near(poly[0].y, poly[1].y) && near(poly[1].x, poly[2].x) &&
+                     near(poly[2].y, poly[3].y) && near(poly[3].x, poly[0].x)) ||
+                    (near(poly[0].x, poly[1].x) && near(poly[1].y, poly[2].y) &&
+                     near(poly[2].x, poly[3].x) && near(poly[3].y, poly[0].y));
+    drawColored(poly, colors, blend, axisRect);
+}
+
+void CpuSink::drawColored(const Vec2* poly, const Color4B colors[4], const BlendFunc& blend,
+                          bool axisRect) {
+    const Clip& c = clip();
+    IRect box = polygonBounds(poly, 4, c.rect);
+    if (box.empty()) {
+        ++stats_.culled;
+        return;
+    }
+    const Surface& s = target_.surface;
+    bool solid = colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3];
+    // Straight channels as affine functions of the pixel; corners bl, br, tl fit the plane.
+    double k[4][3];
+    Fit fit(poly[0], poly[1], poly[3]);
+    if (!solid && !fit.ok) return;
+    auto channel = [](const Color4B& col, int i) {
+        return double(i == 0 ? col.r : i == 1 ? col.g : i == 2 ? col.b : col.a);
+    };
+    for (int i = 0; i < 4; ++i) {
+        if (solid) {
+            k[i][0] = k[i][1] = 0;
+            k[i][2] = channel(colors[0], i);
+        } else {
+            fit.coeffs(channel(colors[0], i), channel(colors[1], i), channel(colors[2], i), k[i]);
+        }
+    }
+    auto at = [&](int i, double x, double y) {
+        double v = k[i][0] * x + k[i][1] * y + k[i][2];
+        return float(v < 0 ? 0 : v > 255 ? 255 : v);
+    };
+
+    if (stencil_) {
+        Stencil& st = *stencil_;
+        uint8_t* mask = st.mask->data();
+        bool full = st.threshold >= 1 || (solid && colors[0].a > st.threshold * 255.0f);
+        float limit = st.threshold * 255.0f;
+        scanConvex(poly, 4, c.rect, [&](int y, int x0, int x1) {
+            uint8_t* row = mask + size_t(y) * s.width;
+            if (full) {
+                std::memset(row + x0, 255, size_t(x1 - x0));
+                return;
+            }
+            for (int x = x0; x < x1; ++x)
+                if (at(3, x + 0.5, y + 0.5) > limit) row[x] = 255;
+        });
+        stencilArea(box, axisRect && full);
+        return;
+    }
+
+    bool over = s.opaque && blend == BlendFunc::alphaBlend();
+    if (over && solid) {
+        const Color4B& col = colors[0];
+        uint32_t premul =
+            packRGBA(div255(col.r * col.a), div255(col.g * col.a), div255(col.b * col.a), col.a);
+        scanConvex(poly, 4, c.rect, [&](int y, int x0, int x1) {
+            const uint8_t* mrow = c.mask ? c.mask + size_t(y) * s.width + x0 : nullptr;
+            solidSpan(s.row(y) + x0, mrow, x1 - x0, premul);
+        });
+        return;
+    }
+    scanConvex(poly, 4, c.rect, [&](int y, int x0, int x1) {
+        uint32_t* row = s.row(y);
+        const uint8_t* mrow = c.mask ? c.mask + size_t(y) * s.width : nullptr;
+        for (int x = x0; x < x1; ++x) {
+            if (mrow && !mrow[x]) continue;
+            double cx = x + 0.5, cy = y + 0.5;
+            float r = at(0, cx, cy), g = at(1, cx, cy), b = at(2, cx, cy), a = at(3, cx, cy);
+            if (over) {
+                uint32_t p = packRGBA(premulByte(r, a), premulByte(g, a), premulByte(b, a),
+                                      uint32_t(a + 0.5f));
+                row[x] = overOpaque(row[x], p);
+            } else {
+                row[x] =
+                    blendAny(row[x], Rgba{r / 255, g / 255, b / 255, a / 255}, blend, s.opaque);
+            }
+        }
+    });
+}
+
+// --- clipping
+
+MaskPool::Mask CpuSink::newMask(const IRect& area) {
+    const Surface& s = target_.surface;
+    MaskPool::Mask m = masks_.take(size_t(s.width) * size_t(s.height));
+    for (int y = area.y0; y < area.y1; ++y)
+        std::memset(m->data() + size_t(y) * s.width + area.x0, 0, size_t(area.x1 - area.x0));
+    return m;
+}
+
+// Turns a drawn coverage into the current clip: cut by the clip it nests in.
+void CpuSink::pushMask(MaskPool::Mask mask, const IRect& area, bool inverted) {
+    const Clip& parent = clip();
+    const Surface& s = target_.surface;
+    IRect rect = inverted ? parent.rect : parent.rect.intersect(area);
+    for (int y = rect.y0; y < rect.y1; ++y) {
+        uint8_t* row = mask->data() + size_t(y) * s.width;
+        const uint8_t* up = parent.mask ? parent.mask + size_t(y) * s.width : nullptr;
+        for (int x = rect.x0; x < rect.x1; ++x) {
+            uint8_t m = inverted ? uint8_t(255 - row[x]) : row[x];
+            row[x] = up ? uint8_t(m & up[x]) : m;
+        }
+    }
+    Clip clip{rect, mask->data(), std::move(mask)};
+    clips_.push_back(std::move(clip));
+}
+
+void CpuSink::pushClipQuad(const Vec2 corners[4]) {
+    const Clip& parent = clip();
+    ++stats_.clips;
+    if (stencil_) {  // not nested into stencils: keep the balance only
+        clips_.push_back(Clip{parent.rect, parent.mask, nullptr});
+        return;
+    }
+    Vec2 poly[4] = {toPixel(corners[0]), toPixel(corners[1]), toPixel(corners[3]),
+                    toPixel(corners[2])};
+    IRect box = polygonBounds(poly, 4, parent.rect);
+    Vec2 probe[4] = {poly[0], poly[1], poly[2], poly[3]};
+    auto near = [](float a, float b) { return std::fabs(a - b) < kAxisEpsilon; };
+    bool upright = (near(probe[0].y, probe[1].y) && near(probe[1].x, probe[2].x) &&
+                    near(probe[2].y, probe[3].y) && near(probe[3].x, probe[0].x)) ||
+                   (near(probe[0].x, probe[1].x) && near(probe[1].y, probe[2].y) &&
+                    near(probe[2].x, probe[3].x) && near(probe[3].y, probe[0].y));
+    if (upright || box.empty()) {
+        clips_.push_back(Clip{box, parent.mask, nullptr});
+        return;
+    }
+    MaskPool::Mask m = newMask(parent.rect);
+    const Surface& s = target_.surface;
+    scanConvex(poly, 4, parent.rect, [&](int y, int x0, int x1) {
+        std::memset(m->data() + size_t(y) * s.width + x0, 255, size_t(x1 - x0));
+    });
+    pushMask(std::move(m), box, false);
+}
+
+void CpuSink::beginStencil(bool inverted, float alphaThreshold) {
+    if (stencil_) {
+        ++stencilNesting_;
+        return;
+    }
+    Stencil st;
+    st.mask = newMask(clip().rect);
+    st.inverted = inverted;
+    st.threshold = std::isfinite(alphaThreshold) ? std::clamp(alphaThreshold, 0.0f, 1.0f) : 1.0f;
+    stencil_ = std::move(st);
+}
+
+void CpuSink::stencilArea(const IRect& area, bool axisRect) {
+    Stencil& st = *stencil_;
+    ++st.prims;
+    st.rect = st.rect && axisRect && st.prims == 1;
+    if (st.rect) st.rectArea = area;
+    st.bounds = st.bounds.unite(area);
+}
+
+void CpuSink::endStencil() {
+    ++stats_.clips;
+    if (!stencil_ || stencilNesting_ > 0) {
+        if (stencilNesting_ > 0) --stencilNesting_;
+        clips_.push_back(Clip{clip().rect, clip().mask, nullptr});
+        return;
+    }
+    Stencil st = std::move(*stencil_);
+    stencil_.reset();
+    const Clip& parent = clip();
+    if (!st.inverted && st.prims == 1 && st.rect) {
+        // One plain rectangle: a scissor does it.
+        masks_.give(std::move(st.mask));
+        clips_.push_back(Clip{parent.rect.intersect(st.rectArea), parent.mask, nullptr});
+        return;
+    }
+    if (!st.inverted && st.prims == 0) {
+        masks_.give(std::move(st.mask));
+        clips_.push_back(Clip{IRect(), nullptr, nullptr});
+        return;
+    }
+    pushMask(std::move(st.mask), st.bounds, st.inverted);
+}
+
+void CpuSink::popClip() {
+    if (clips_.size() <= 1) return;
+    masks_.give(std::move(clips_.back().owned));
+    clips_.pop_back();
+}
+
+}  // namespace kv::cpu

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/base/AffineTransform.h"
+#include "engine/render/DrawSink.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/cpu/MaskPool.h"
+#include "engine/render/cpu/Spans.h"
+#include "engine/render/cpu/Surface.h"
+#include "engine/render/cpu/TexelCache.h"
+
+namespace kv::cpu {
+
+// How textures are read when a picture is scaled or turned. Pictures drawn upright at their own
+// size are always read texel for texel (their corners snap to whole pixels).
+enum class Sampling { Bilinear, Nearest };
+
+struct Target {
+    Surface surface;
+    AffineTransform worldToPixel;  // world (y up) to surface pixels (y down)
+    IRect bounds;                  // where drawing may land (the viewport)
+};
+
+// Rasterises draw calls into a surface: convex polygons scan-converted with the pixel-centre
+// rule; rectangular clips as scissors, other clips and stencils as masks.
+class CpuSink final : public DrawSink {
+public:
+    CpuSink(const Target& target, TexelCache& texels, MaskPool& masks, Sampling sampling,
+            RenderStats& stats);
+    ~CpuSink() override;
+
+    void texturedQuad(const TexturedQuad& quad, const DrawEffects& effects) override;
+    void texturedTriangles(Texture2D* texture, const QuadVertex* vertices, size_t count, bool fan,
+                           const Color4B& color, const BlendFunc& blend,
+                           const DrawEffects& effects) override;
+    void colorQuad(const Vec2 corners[4], const Color4B colors[4], const BlendFunc& blend) override;
+    void pushClipQuad(const Vec2 corners[4]) override;
+    void beginStencil(bool inverted, float alphaThreshold) override;
+    void endStencil() override;
+    void popClip() override;
+
+private:
+    struct Clip {
+        IRect rect;
+        const uint8_t* mask = nullptr;  // surface-sized, or null
+        MaskPool::Mask owned;
+    };
+    // texel = m[0] x + m[1] y + m[2], m[3] x + m[4] y + m[5] at pixel (x, y)
+    struct TexDraw {
+        double m[6];
+        Sampler sampler;
+        bool bilinear;
+        Tint tint;
+        Color4B color;
+        BlendFunc blend;
+        DrawEffects effects;
+    };
+    struct Stencil {
+        MaskPool::Mask mask;
+        bool inverted = false;
+        float threshold = 1;
+        int prims = 0;
+        bool rect = true;  // so far one axis-aligned rectangle, fully counted
+        IRect rectArea;
+        IRect bounds;
+    };
+
+    const Clip& clip() const { return clips_.back(); }
+    Vec2 toPixel(Vec2 world) const { return target_.worldToPixel.apply(world); }
+    bool prepareTexture(const TexelImage& image, const Vec2* texelCorners, int n, bool bilinear,
+                        TexDraw& d);
+    void drawTextured(const Vec2* poly, int n, const TexDraw& d, bool axisRect);
+    void drawColored(const Vec2* poly, const Color4B colors[4], const BlendFunc& blend,
+                     bool axisRect);
+    void stencilArea(const IRect& area, bool axisRect);
+    MaskPool::Mask newMask(const IRect& area);
+    void pushMask(MaskPool::Mask mask, const IRect& area, bool inverted);
+
+    Target target_;
+    TexelCache& texels_;
+    MaskPool& masks_;
+    Sampling sampling_;
+    RenderStats& stats_;
+    std::vector<Clip> clips_;
+    std::optional<Stencil> stencil_;
+    int stencilNesting_ = 0;
+};
+
+}  // namespace kv::cpu

@@ -1,0 +1,128 @@
+#pragma once
+
+// The inner loops of the CPU renderer: one run of pixels of one row at a time. Sources are
+// premultiplied (TexelCache); the frame is opaque, render targets hold straight alpha.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/render/cpu/Surface.h"
+#include "engine/sprite/BlendFunc.h"
+
+namespace kv::cpu {
+
+// Texel addressing in 16.16 fixed point, clamped to a window of the texture (the drawn region),
+// so neighbouring pictures of a sheet never bleed in.
+struct Sampler {
+    const uint32_t* texels = nullptr;
+    int stride = 0;
+    int64_t umin = 0, umax = 0, vmin = 0, vmax = 0;
+    int xlast = 0, ylast = 0;  // last texel index of the window
+};
+
+// Colour and opacity factors, 0..256 (256 = unchanged), premultiplied: each colour factor is at
+// most the alpha factor, so tinted texels stay premultiplied.
+struct Tint {
+    uint32_t r = 256, g = 256, b = 256, a = 256;
+    bool identity() const { return r == 256 && g == 256 && b == 256 && a == 256; }
+};
+
+inline uint32_t lerpPacked(uint32_t a, uint32_t b, uint32_t f) {
+    uint32_t nf = 256 - f;
+    uint32_t rb = (((a & 0xFF00FF) * nf + (b & 0xFF00FF) * f) >> 8) & 0xFF00FF;
+    uint32_t ag = ((((a >> 8) & 0xFF00FF) * nf + ((b >> 8) & 0xFF00FF) * f) >> 8) & 0xFF00FF;
+    return rb | (ag << 8);
+}
+
+template <bool Bilinear>
+inline uint32_t sample(const Sampler& s, int64_t u, int64_t v) {
+    u = std::clamp(u, s.umin, s.umax);
+    v = std::clamp(v, s.vmin, s.vmax);
+    int ix = int(u >> 16), iy = int(v >> 16);
+    const uint32_t* r0 = s.texels + size_t(iy) * size_t(s.stride);
+    if constexpr (!Bilinear) {
+        return r0[ix];
+    } else {
+        uint32_t fx = uint32_t(u >> 8) & 0xFF, fy = uint32_t(v >> 8) & 0xFF;
+        int ix1 = ix < s.xlast ? ix + 1 : ix;
+        uint32_t top = fx ? lerpPacked(r0[ix], r0[ix1], fx) : r0[ix];
+        if (!fy) return top;
+        const uint32_t* r1 = iy < s.ylast ? r0 + s.stride : r0;
+        uint32_t bottom = fx ? lerpPacked(r1[ix], r1[ix1], fx) : r1[ix];
+        return lerpPacked(top, bottom, fy);
+    }
+}
+
+inline uint32_t applyTint(uint32_t p, const Tint& t) {
+    return packRGBA((chanR(p) * t.r) >> 8, (chanG(p) * t.g) >> 8, (chanB(p) * t.b) >> 8,
+                    (chanA(p) * t.a) >> 8);
+}
+
+// Premultiplied source over an opaque destination; the result stays opaque.
+inline uint32_t overOpaque(uint32_t d, uint32_t s) {
+    uint32_t sa = s >> 24;
+    uint32_t ia = 256 - (sa + (sa >> 7));
+    uint32_t rb = (((d & 0xFF00FF) * ia) >> 8) & 0xFF00FF;
+    uint32_t g = (((d & 0xFF00) * ia) >> 8) & 0xFF00;
+    return ((s & 0xFFFFFF) + rb + g) | 0xFF000000;
+}
+
+// Premultiplied source added to an opaque destination (SrcAlpha, One).
+inline uint32_t addOpaque(uint32_t d, uint32_t s) {
+    uint32_t r = std::min<uint32_t>(255, chanR(d) + chanR(s));
+    uint32_t g = std::min<uint32_t>(255, chanG(d) + chanG(s));
+    uint32_t b = std::min<uint32_t>(255, chanB(d) + chanB(s));
+    return packRGBA(r, g, b, 255);
+}
+
+// The fast loop: textured, opaque destination, alpha or additive blending.
+template <bool Bilinear, bool Masked, bool Tinted, bool Additive>
+void texturedSpan(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v, int64_t du,
+                  int64_t dv, const Sampler& s, const Tint& t) {
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        if constexpr (Masked) {
+            if (!mask[i]) continue;
+        }
+        uint32_t p = sample<Bilinear>(s, u, v);
+        if constexpr (Tinted) p = applyTint(p, t);
+        if (!(p >> 24)) continue;
+        dst[i] = Additive ? addOpaque(dst[i], p) : overOpaque(dst[i], p);
+    }
+}
+
+using TexturedSpanFn = void (*)(uint32_t*, const uint8_t*, int, int64_t, int64_t, int64_t, int64_t,
+                                const Sampler&, const Tint&);
+
+inline TexturedSpanFn pickTexturedSpan(bool bilinear, bool masked, bool tinted, bool additive) {
+#define KV_SPAN(B, M, T, A) &texturedSpan<B, M, T, A>
+    static const TexturedSpanFn table[16] = {
+        KV_SPAN(false, false, false, false), KV_SPAN(false, false, false, true),
+        KV_SPAN(false, false, true, false),  KV_SPAN(false, false, true, true),
+        KV_SPAN(false, true, false, false),  KV_SPAN(false, true, false, true),
+        KV_SPAN(false, true, true, false),   KV_SPAN(false, true, true, true),
+        KV_SPAN(true, false, false, false),  KV_SPAN(true, false, false, true),
+        KV_SPAN(true, false, true, false),   KV_SPAN(true, false, true, true),
+        KV_SPAN(true, true, false, false),   KV_SPAN(true, true, false, true),
+        KV_SPAN(true, true, true, false),    KV_SPAN(true, true, true, true),
+    };
+#undef KV_SPAN
+    return table[(bilinear ? 8 : 0) | (masked ? 4 : 0) | (tinted ? 2 : 0) | (additive ? 1 : 0)];
+}
+
+// A solid premultiplied colour over an opaque destination.
+inline void solidSpan(uint32_t* dst, const uint8_t* mask, int n, uint32_t s) {
+    if (!mask && (s >> 24) == 255) {
+        std::fill(dst, dst + n, s | 0xFF000000);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        if (!mask || mask[i]) dst[i] = overOpaque(dst[i], s);
+}
+
+// Any blend function, either kind of destination. The source is straight, 0..1.
+struct Rgba {
+    float r, g, b, a;
+};
+uint32_t blendAny(uint32_t dst, const Rgba& src, const BlendFunc& blend, bool opaqueDst);
+
+}  // namespace kv::cpu
