@@ -276,24 +276,38 @@ void CpuSink::drawTextured(const Vec2* poly, int n, const TexDraw& d, bool axisR
 
     bool additive = d.blend == BlendFunc::additive();
     bool fast = s.opaque && !d.effects.any() && (additive || d.blend == BlendFunc::alphaBlend());
-    TexturedSpanFn fn =
-        pickTexturedSpan(d.bilinear, c.mask != nullptr, !d.tint.identity(), additive);
+    // Upright at the picture's own size: texel rows are read in place.
+    bool inPlace = !d.bilinear && du == 65536 && dv == 0;
+    uint32_t buffer[kChunk];
     scanConvex(poly, n, c.rect, [&](int y, int x0, int x1) {
         int64_t u, v;
         start(y, x0, u, v);
-        uint32_t* dst = s.row(y) + x0;
-        const uint8_t* mrow = c.mask ? c.mask + size_t(y) * s.width + x0 : nullptr;
+        uint32_t* dst = s.row(y);
+        const uint8_t* mrow = c.mask ? c.mask + size_t(y) * s.width : nullptr;
         if (fast) {
-            fn(dst, mrow, x1 - x0, u, v, du, dv, d.sampler, d.tint);
+            if (inPlace && u >= d.sampler.umin && v >= d.sampler.vmin && v <= d.sampler.vmax &&
+                u + int64_t(x1 - x0 - 1) * du <= d.sampler.umax) {
+                const uint32_t* src =
+                    d.sampler.texels + size_t(v >> 16) * d.sampler.stride + size_t(u >> 16);
+                compositeRow(dst + x0, src, mrow ? mrow + x0 : nullptr, x1 - x0, d.tint, additive);
+                return;
+            }
+            for (int x = x0; x < x1; x += kChunk) {
+                int len = std::min(kChunk, x1 - x);
+                sampleRow(d.bilinear, buffer, len, u, v, du, dv, d.sampler);
+                compositeRow(dst + x, buffer, mrow ? mrow + x : nullptr, len, d.tint, additive);
+                u += du * len;
+                v += dv * len;
+            }
             return;
         }
-        for (int i = 0; i < x1 - x0; ++i, u += du, v += dv) {
-            if (mrow && !mrow[i]) continue;
+        for (int x = x0; x < x1; ++x, u += du, v += dv) {
+            if (mrow && !mrow[x]) continue;
             uint32_t p =
                 d.bilinear ? sample<true>(d.sampler, u, v) : sample<false>(d.sampler, u, v);
             Rgba src = straight(p);
             applyEffects(src, d.color, d.effects);
-            dst[i] = blendAny(dst[i], src, d.blend, s.opaque);
+            dst[x] = blendAny(dst[x], src, d.blend, s.opaque);
         }
     });
 }

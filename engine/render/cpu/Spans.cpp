@@ -1,5 +1,11 @@
 #include "engine/render/cpu/Spans.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kv::cpu {
 
 namespace {
@@ -39,7 +45,155 @@ uint32_t toByte(float v) {
     return v <= 0 ? 0 : v >= 1 ? 255 : uint32_t(v * 255.0f + 0.5f);
 }
 
+template <bool Bilinear>
+void sampleLoop(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
+                const Sampler& s) {
+    for (int i = 0; i < n; ++i, u += du, v += dv) out[i] = sample<Bilinear>(s, u, v);
+}
+
+template <bool Tinted, bool Additive>
+void compositeLoop(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n,
+                   const Tint& tint) {
+    for (int i = 0; i < n; ++i) {
+        if (mask && !mask[i]) continue;
+        uint32_t p = src[i];
+        if constexpr (Tinted) p = applyTint(p, tint);
+        if (!(p >> 24)) continue;
+        dst[i] = Additive ? addOpaque(dst[i], p) : overOpaque(dst[i], p);
+    }
+}
+
+#if defined(__SSE2__)
+
+// Two neighbouring texels of a row (16 bits per channel, left low), each blended with the one
+// below: top x (256 - fy) + bottom x fy.
+inline __m128i columnPair(const uint32_t* r0, const uint32_t* r1, __m128i wTop, __m128i wBottom) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
+    __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), zero);
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom)), 8);
+}
+
+void sampleBilinearSse2(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
+                        const Sampler& s) {
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        int64_t cu = std::clamp(u, s.umin, s.umax), cv = std::clamp(v, s.vmin, s.vmax);
+        int ix = int(cu >> 16), iy = int(cv >> 16);
+        if (ix >= s.xlast) {  // the right column: its neighbour would be outside the window
+            out[i] = sample<true>(s, u, v);
+            continue;
+        }
+        int fx = int(cu >> 8) & 0xFF, fy = int(cv >> 8) & 0xFF;
+        const uint32_t* r0 = s.texels + size_t(iy) * size_t(s.stride) + ix;
+        const uint32_t* r1 = iy < s.ylast ? r0 + s.stride : r0;
+        __m128i col =
+            columnPair(r0, r1, _mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy)));
+        __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fx)), _mm_set1_epi16(short(fx)));
+        __m128i m = _mm_mullo_epi16(col, wx);
+        __m128i sum = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+        out[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+    }
+}
+
+// Four pixels at once; the same arithmetic as overOpaque / addOpaque / applyTint.
+template <bool Tinted, bool Additive>
+void compositeSse2(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n,
+                   const Tint& tint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i w256 = _mm_set1_epi16(256);
+    const __m128i t = _mm_set_epi16(short(tint.a), short(tint.b), short(tint.g), short(tint.r),
+                                    short(tint.a), short(tint.b), short(tint.g), short(tint.r));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        if (mask) {
+            uint32_t m4;
+            std::memcpy(&m4, mask + i, 4);
+            if (m4 == 0) continue;
+            if (m4 != 0xFFFFFFFFu) {
+                compositeLoop<Tinted, Additive>(dst + i, src + i, mask + i, 4, tint);
+                continue;
+            }
+        }
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+        if constexpr (Tinted) {
+            slo = _mm_srli_epi16(_mm_mullo_epi16(slo, t), 8);
+            shi = _mm_srli_epi16(_mm_mullo_epi16(shi, t), 8);
+            s = _mm_packus_epi16(slo, shi);
+        }
+        // Nothing to do where all four are transparent.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF) continue;
+        __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
+        __m128i d = _mm_loadu_si128(dp);
+        __m128i out;
+        if constexpr (Additive) {
+            out = _mm_or_si128(_mm_adds_epu8(d, s), opaque);
+        } else {
+            __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+            __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+            __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+            __m128i ialo = _mm_sub_epi16(w256, _mm_add_epi16(alo, _mm_srli_epi16(alo, 7)));
+            __m128i iahi = _mm_sub_epi16(w256, _mm_add_epi16(ahi, _mm_srli_epi16(ahi, 7)));
+            dlo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(dlo, ialo), 8), slo);
+            dhi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(dhi, iahi), 8), shi);
+            out = _mm_or_si128(_mm_packus_epi16(dlo, dhi), opaque);
+        }
+        _mm_storeu_si128(dp, out);
+    }
+    if (i < n)
+        compositeLoop<Tinted, Additive>(dst + i, src + i, mask ? mask + i : nullptr, n - i, tint);
+}
+
+#endif
+
 }  // namespace
+
+void sampleRowScalar(bool bilinear, uint32_t* out, int n, int64_t u, int64_t v, int64_t du,
+                     int64_t dv, const Sampler& s) {
+    if (bilinear)
+        sampleLoop<true>(out, n, u, v, du, dv, s);
+    else
+        sampleLoop<false>(out, n, u, v, du, dv, s);
+}
+
+void compositeRowScalar(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n,
+                        const Tint& tint, bool additive) {
+    bool tinted = !tint.identity();
+    if (tinted)
+        additive ? compositeLoop<true, true>(dst, src, mask, n, tint)
+                 : compositeLoop<true, false>(dst, src, mask, n, tint);
+    else
+        additive ? compositeLoop<false, true>(dst, src, mask, n, tint)
+                 : compositeLoop<false, false>(dst, src, mask, n, tint);
+}
+
+void sampleRow(bool bilinear, uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
+               const Sampler& s) {
+#if defined(__SSE2__)
+    if (bilinear) {
+        sampleBilinearSse2(out, n, u, v, du, dv, s);
+        return;
+    }
+#endif
+    sampleRowScalar(bilinear, out, n, u, v, du, dv, s);
+}
+
+void compositeRow(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n, const Tint& tint,
+                  bool additive) {
+#if defined(__SSE2__)
+    bool tinted = !tint.identity();
+    if (tinted)
+        additive ? compositeSse2<true, true>(dst, src, mask, n, tint)
+                 : compositeSse2<true, false>(dst, src, mask, n, tint);
+    else
+        additive ? compositeSse2<false, true>(dst, src, mask, n, tint)
+                 : compositeSse2<false, false>(dst, src, mask, n, tint);
+#else
+    compositeRowScalar(dst, src, mask, n, tint, additive);
+#endif
+}
 
 uint32_t blendAny(uint32_t dst, const Rgba& src, const BlendFunc& blend, bool opaqueDst) {
     Rgba d{chanR(dst) / 255.0f, chanG(dst) / 255.0f, chanB(dst) / 255.0f,

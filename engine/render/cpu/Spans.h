@@ -34,6 +34,8 @@ inline uint32_t lerpPacked(uint32_t a, uint32_t b, uint32_t f) {
     return rb | (ag << 8);
 }
 
+// Bilinear weights are applied down the columns first, then across, in 8-bit fractions; the
+// vector loops do the same arithmetic, so every path gives the same bytes.
 template <bool Bilinear>
 inline uint32_t sample(const Sampler& s, int64_t u, int64_t v) {
     u = std::clamp(u, s.umin, s.umax);
@@ -45,11 +47,10 @@ inline uint32_t sample(const Sampler& s, int64_t u, int64_t v) {
     } else {
         uint32_t fx = uint32_t(u >> 8) & 0xFF, fy = uint32_t(v >> 8) & 0xFF;
         int ix1 = ix < s.xlast ? ix + 1 : ix;
-        uint32_t top = fx ? lerpPacked(r0[ix], r0[ix1], fx) : r0[ix];
-        if (!fy) return top;
         const uint32_t* r1 = iy < s.ylast ? r0 + s.stride : r0;
-        uint32_t bottom = fx ? lerpPacked(r1[ix], r1[ix1], fx) : r1[ix];
-        return lerpPacked(top, bottom, fy);
+        uint32_t left = lerpPacked(r0[ix], r1[ix], fy);
+        uint32_t right = lerpPacked(r0[ix1], r1[ix1], fy);
+        return lerpPacked(left, right, fx);
     }
 }
 
@@ -75,39 +76,21 @@ inline uint32_t addOpaque(uint32_t d, uint32_t s) {
     return packRGBA(r, g, b, 255);
 }
 
-// The fast loop: textured, opaque destination, alpha or additive blending.
-template <bool Bilinear, bool Masked, bool Tinted, bool Additive>
-void texturedSpan(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v, int64_t du,
-                  int64_t dv, const Sampler& s, const Tint& t) {
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
-        if constexpr (Masked) {
-            if (!mask[i]) continue;
-        }
-        uint32_t p = sample<Bilinear>(s, u, v);
-        if constexpr (Tinted) p = applyTint(p, t);
-        if (!(p >> 24)) continue;
-        dst[i] = Additive ? addOpaque(dst[i], p) : overOpaque(dst[i], p);
-    }
-}
+// Rows are sampled and composited in chunks of at most this many pixels.
+constexpr int kChunk = 256;
 
-using TexturedSpanFn = void (*)(uint32_t*, const uint8_t*, int, int64_t, int64_t, int64_t, int64_t,
-                                const Sampler&, const Tint&);
-
-inline TexturedSpanFn pickTexturedSpan(bool bilinear, bool masked, bool tinted, bool additive) {
-#define KV_SPAN(B, M, T, A) &texturedSpan<B, M, T, A>
-    static const TexturedSpanFn table[16] = {
-        KV_SPAN(false, false, false, false), KV_SPAN(false, false, false, true),
-        KV_SPAN(false, false, true, false),  KV_SPAN(false, false, true, true),
-        KV_SPAN(false, true, false, false),  KV_SPAN(false, true, false, true),
-        KV_SPAN(false, true, true, false),   KV_SPAN(false, true, true, true),
-        KV_SPAN(true, false, false, false),  KV_SPAN(true, false, false, true),
-        KV_SPAN(true, false, true, false),   KV_SPAN(true, false, true, true),
-        KV_SPAN(true, true, false, false),   KV_SPAN(true, true, false, true),
-        KV_SPAN(true, true, true, false),    KV_SPAN(true, true, true, true),
-    };
-#undef KV_SPAN
-    return table[(bilinear ? 8 : 0) | (masked ? 4 : 0) | (tinted ? 2 : 0) | (additive ? 1 : 0)];
-}
+// n premultiplied texels along a row, from (u, v) in steps of (du, dv).
+void sampleRow(bool bilinear, uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
+               const Sampler& s);
+// Source texels (premultiplied) over, or added to, an opaque destination row; optionally tinted
+// and masked (0 = keep the destination).
+void compositeRow(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n, const Tint& tint,
+                  bool additive);
+// The plain versions of the two: the reference for the vector loops, and what runs without SSE2.
+void sampleRowScalar(bool bilinear, uint32_t* out, int n, int64_t u, int64_t v, int64_t du,
+                     int64_t dv, const Sampler& s);
+void compositeRowScalar(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n,
+                        const Tint& tint, bool additive);
 
 // A solid premultiplied colour over an opaque destination.
 inline void solidSpan(uint32_t* dst, const uint8_t* mask, int n, uint32_t s) {

@@ -1,0 +1,77 @@
+// The vector loops of the software renderer against their plain reference versions.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/render/cpu/Spans.h"
+
+namespace {
+
+using namespace kv::cpu;
+
+// Premultiplied random texels (colour never above alpha), with fully clear and opaque ones.
+std::vector<uint32_t> randomTexels(std::mt19937& rng, size_t n) {
+    std::vector<uint32_t> out(n);
+    std::uniform_int_distribution<uint32_t> byte(0, 255), kind(0, 3);
+    for (auto& t : out) {
+        uint32_t a = kind(rng) == 0 ? 0 : kind(rng) == 1 ? 255 : byte(rng);
+        auto c = [&] { return a ? byte(rng) % (a + 1) : 0; };
+        t = packRGBA(c(), c(), c(), a);
+    }
+    return out;
+}
+
+TEST(SpanTest, VectorLoopsGiveTheReferenceBytes) {
+    std::mt19937 rng(42);
+    const int w = 13, h = 9;
+    std::vector<uint32_t> texels = randomTexels(rng, w * h);
+    Sampler s;
+    s.texels = texels.data();
+    s.stride = w;
+    s.xlast = w - 2;  // a window short of the right column and the bottom row
+    s.ylast = h - 2;
+    s.umin = 1 << 16;
+    s.vmin = 0;
+    s.umax = int64_t(s.xlast) << 16;
+    s.vmax = int64_t(s.ylast) << 16;
+    std::uniform_int_distribution<int64_t> coord(-(3 << 16), 16 << 16), step(-(3 << 15), 3 << 15);
+    for (int round = 0; round < 200; ++round) {
+        int n = 1 + round % 37;
+        int64_t u = coord(rng), v = coord(rng), du = step(rng), dv = step(rng);
+        for (bool bilinear : {false, true}) {
+            std::vector<uint32_t> a(n), b(n);
+            sampleRow(bilinear, a.data(), n, u, v, du, dv, s);
+            sampleRowScalar(bilinear, b.data(), n, u, v, du, dv, s);
+            ASSERT_EQ(a, b) << "round " << round << (bilinear ? " bilinear" : " nearest");
+        }
+
+        std::vector<uint32_t> src = randomTexels(rng, n), dst = randomTexels(rng, n);
+        for (auto& d : dst) d |= 0xFF000000;  // the frame is opaque
+        std::vector<uint8_t> mask(n);
+        for (auto& m : mask) m = rng() % 3 ? 255 : 0;
+        std::uniform_int_distribution<uint32_t> factor(0, 256);
+        uint32_t ta = factor(rng);
+        Tint tint = round % 2 ? Tint{} : Tint{factor(rng) % (ta + 1), ta / 2, ta, ta};
+        for (bool additive : {false, true}) {
+            for (bool masked : {false, true}) {
+                std::vector<uint32_t> a = dst, b = dst;
+                const uint8_t* m = masked ? mask.data() : nullptr;
+                compositeRow(a.data(), src.data(), m, n, tint, additive);
+                compositeRowScalar(b.data(), src.data(), m, n, tint, additive);
+                ASSERT_EQ(a, b) << "round " << round << " additive " << additive << " masked "
+                                << masked;
+            }
+        }
+    }
+}
+
+TEST(SpanTest, OverKeepsOpaqueAndClearSourcesExact) {
+    const uint32_t dst = packRGBA(10, 20, 30, 255);
+    EXPECT_EQ(overOpaque(dst, packRGBA(200, 100, 50, 255)), packRGBA(200, 100, 50, 255));
+    EXPECT_EQ(overOpaque(dst, 0), dst);
+    EXPECT_EQ(addOpaque(packRGBA(200, 0, 0, 255), packRGBA(100, 5, 0, 255)),
+              packRGBA(255, 5, 0, 255));
+}
+
+}  // namespace
