@@ -10,6 +10,10 @@ std::string defaultRequestSalt() {
     return kv::DeploySettings::instance().requestSalt();
 }
 
+std::string defaultSignWord() {
+    return kv::DeploySettings::instance().signWord();
+}
+
 Config configFromEnvironment() {
     Config config;
     if (const char* salt = std::getenv("KV_REQUEST_SALT"); salt && *salt) config.salt = salt;

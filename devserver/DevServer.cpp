@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "devserver/EchoHandler.h"
+#include "devserver/FormData.h"
 #include "devserver/LogText.h"
 #include "devserver/World.h"
 #include "engine/log/Log.h"
@@ -18,6 +19,15 @@ namespace kvdev {
 namespace {
 
 constexpr size_t kMaxBody = 1 << 20;
+
+// The decoded query of a request; a name given twice leaves the form empty.
+Form queryOf(const httplib::Request& req) {
+    size_t q = req.target.find('?');
+    Form form;
+    if (q != std::string::npos && !decodeForm(std::string_view(req.target).substr(q + 1), form))
+        form.clear();
+    return form;
+}
 
 }  // namespace
 
@@ -64,9 +74,13 @@ struct DevServer::Impl {
     }
 };
 
-DevServer::DevServer(Config config) : protocol_(config), impl_(std::make_unique<Impl>()) {
+DevServer::DevServer(Config config)
+    : protocol_(config), login_(config.signWord), impl_(std::make_unique<Impl>()) {
     registerEchoHandler(protocol_);
+    login_.registerHandlers(protocol_);
     if (!config.worldDir.empty()) {
+        kv::JsonDocument player;
+        if (loadPlayerTemplate(config.worldDir, player)) login_.setPlayerTemplate(player);
         World world;
         if (loadWorld(config.worldDir, world)) {
             protocol_.setStatusFlags(world.flags);
@@ -191,6 +205,21 @@ bool DevServer::bind(int port) {
             if (fault && self->playTransportFault(*fault, body, res)) return;
             res.set_content(body, "application/json");
         });
+
+    LoginService& login = login_;
+    DevServer* owner = this;
+    server->Get(kServerListPath,
+                [&login, owner](const httplib::Request& req, httplib::Response& res) {
+                    LoginAnswer a = login.serverList(queryOf(req), owner->baseUrl());
+                    res.status = a.status;
+                    res.set_content(a.body, "application/json");
+                });
+    server->Get(kGatewayPath,
+                [&login, &protocol, owner](const httplib::Request& req, httplib::Response& res) {
+                    LoginAnswer a = login.gateway(queryOf(req), owner->gameUrl(), protocol);
+                    res.status = a.status;
+                    res.set_content(a.body, "application/json");
+                });
 
     int bound = port == 0 ? server->bind_to_any_port(config.host)
                           : (server->bind_to_port(config.host, port) ? port : -1);

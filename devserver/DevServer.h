@@ -8,12 +8,15 @@
 #include "devserver/Fault.h"
 #include "devserver/Feedback.h"
 #include "devserver/GameProtocol.h"
+#include "devserver/LoginService.h"
 
 namespace kvdev {
 
 // Paths served besides each other on one port.
-constexpr const char kGamePath[] = "/game";          // POST: the game protocol
-constexpr const char kFeedbackPath[] = "/feedback";  // GET: feedback messages
+constexpr const char kGamePath[] = "/game";              // POST: the game protocol
+constexpr const char kFeedbackPath[] = "/feedback";      // GET: feedback messages
+constexpr const char kServerListPath[] = "/serverlist";  // GET: the server list
+constexpr const char kGatewayPath[] = "/gateway";        // GET: the gateway login
 
 // The development game server over HTTP (plain, loopback by default). It serves the game
 // protocol and the feedback URL; handlers and faults go to its protocol.
@@ -36,8 +39,12 @@ public:
     std::string baseUrl() const;  // "http://127.0.0.1:<port>"
     std::string gameUrl() const { return baseUrl() + kGamePath; }
     std::string feedbackUrl() const { return baseUrl() + kFeedbackPath; }
+    std::string serverListUrl() const { return baseUrl() + kServerListPath; }
+    std::string gatewayUrl() const { return baseUrl() + kGatewayPath; }
 
     GameProtocol& protocol() { return protocol_; }
+    // The server list, the gateway and "login"/"user".
+    LoginService& login() { return login_; }
     void registerHandler(const std::string& act, const std::string& mod, Handler handler,
                          HandlerOptions options = HandlerOptions()) {
         protocol_.registerHandler(act, mod, std::move(handler), options);
@@ -53,6 +60,7 @@ private:
     bool bind(int port);
 
     GameProtocol protocol_;
+    LoginService login_;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -15,15 +15,17 @@
 #ifndef KV_DEPLOY_REQUEST_SALT
 #define KV_DEPLOY_REQUEST_SALT "kelvora.dev.request-salt.change-me-for-deployment.v01"
 #endif
-// Placeholders: the features that use these fill them in for a real deployment.
+// The five-letter word appended to the channel for the server-list sign, shared with the
+// server-list service; a real deployment replaces it.
 #ifndef KV_DEPLOY_SIGN_WORD
-#define KV_DEPLOY_SIGN_WORD ""
+#define KV_DEPLOY_SIGN_WORD "kvsgn"
 #endif
 // The open key the login record starts with until the server list gives the real one: a
 // six-letter placeholder.
 #ifndef KV_DEPLOY_OPEN_KEY
 #define KV_DEPLOY_OPEN_KEY "kvopen"
 #endif
+// Placeholders: the features that use these fill them in for a real deployment.
 #ifndef KV_DEPLOY_GATEWAY_URL
 #define KV_DEPLOY_GATEWAY_URL ""
 #endif
