@@ -20,24 +20,14 @@ void printReadError(const std::string& path) {
 }
 }  // namespace
 
-std::unique_ptr<kv::JsonDocument> initJsonObjectHelper(const std::string& path) {
-    auto& fs = kv::FileSystem::instance();
-    std::string full = fs.fullPathFor(path);
-    std::optional<std::string> text;
-    if (!full.empty()) text = fs.readText(full);
-    if (!text || text->empty()) {
-        printReadError(path);
-        return nullptr;
-    }
-    kv::JsonDocument doc = kv::JsonDocument::parse(*text);
-    if (!doc.isValid()) {
-        printReadError(path);
-        return nullptr;
-    }
+std::unique_ptr<kv::JsonDocument> parseLayoutText(std::string_view text) {
+    if (text.empty()) return nullptr;
+    kv::JsonDocument doc = kv::JsonDocument::parse(text);
+    if (!doc.isValid()) return nullptr;
     auto& widgets = kv::ui::WidgetManager::instance();
     kv::JsonValue textures = doc.getArray("textures");
     for (size_t i = 0; i < textures.size(); ++i) {
-        std::string sheet = textures.stringAt(i);
+        std::string sheet = resourceName(textures.stringAt(i));
         if (!sheet.empty()) widgets.addSpriteSheet(widgets.getDefaultResourcePath() + sheet);
     }
     float w = _RIF(doc, "designWidth", 0), h = _RIF(doc, "designHeight", 0);
@@ -48,6 +38,16 @@ std::unique_ptr<kv::JsonDocument> initJsonObjectHelper(const std::string& path) 
     kv::JsonValue tree = doc.get("widgetTree");
     return std::make_unique<kv::JsonDocument>(tree ? kv::JsonDocument::copyOf(tree)
                                                    : kv::JsonDocument::object());
+}
+
+std::unique_ptr<kv::JsonDocument> initJsonObjectHelper(const std::string& path) {
+    auto& fs = kv::FileSystem::instance();
+    std::string full = fs.fullPathFor(path);
+    std::optional<std::string> text;
+    if (!full.empty()) text = fs.readText(full);
+    std::unique_ptr<kv::JsonDocument> tree = text ? parseLayoutText(*text) : nullptr;
+    if (!tree) printReadError(path);
+    return tree;
 }
 
 kv::ui::Widget* createWidgetByName(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Classes/ui/XNode.h"
@@ -14,6 +15,8 @@
 // and taking its design size. Null when the file cannot be read or parsed; then the line
 // "read json file[<path>] error!" goes to standard output.
 std::unique_ptr<kv::JsonDocument> initJsonObjectHelper(const std::string& path);
+// The same from the layout's text (null when empty or not JSON; nothing is printed).
+std::unique_ptr<kv::JsonDocument> parseLayoutText(std::string_view text);
 
 // A new widget tree for the layout (autoreleased); null when the layout cannot be read or its
 // root makes no widget.

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/log/Log.h"
+
 int _RII(const kv::JsonValue& value, const char* key, int def) {
     kv::JsonValue v = value.get(key);
     if (!v.isNumber()) return def;
@@ -46,6 +48,24 @@ std::string _RRS(const kv::JsonValue& value, const char* outer, const char* inne
                  const char* def) {
     kv::JsonValue o = value.getObject(outer);
     return o ? o.getString(inner, def) : std::string(def);
+}
+
+std::string resourceName(const std::string& name) {
+    bool bad = !name.empty() && (name[0] == '/' || name.find('\\') != std::string::npos ||
+                                 name.find('\0') != std::string::npos);
+    for (size_t start = 0; !bad && start <= name.size();) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) bad = true;
+        start = end + 1;
+    }
+    if (!bad) return name;
+    kv::log("layout: \"%s\" is not a resource name, ignored", name.c_str());
+    return std::string();
+}
+
+std::string _RRSFile(const kv::JsonValue& value, const char* outer, const char* inner) {
+    return resourceName(_RRS(value, outer, inner, ""));
 }
 
 int cutToInt(float value) {

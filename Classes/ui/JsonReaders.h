@@ -17,5 +17,11 @@ XOptionalBool _TIB(const kv::JsonValue& value, const char* key);
 int _RRI(const kv::JsonValue& value, const char* outer, const char* inner, int def);
 std::string _RRS(const kv::JsonValue& value, const char* outer, const char* inner, const char* def);
 
+// File names from a layout are resource names found through the file search: an absolute name,
+// one with a ".." segment, a backslash or a NUL byte is logged and read as "".
+std::string resourceName(const std::string& name);
+// _RRS of a file name, through resourceName.
+std::string _RRSFile(const kv::JsonValue& value, const char* outer, const char* inner);
+
 // A float cut to a whole number (toward zero), clamped to the int range; NaN gives 0.
 int cutToInt(float value);

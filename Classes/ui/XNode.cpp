@@ -49,9 +49,9 @@ void XNode::initOptionsWithValue(const kv::JsonValue& v) {
     o.flipY = _RIB(v, "flipY");
 
     o.scale9Enable = _RIB(v, "scale9Enable");
-    o.normalData = _RRS(v, "normalData", "path", "");
-    o.pressedData = _RRS(v, "pressedData", "path", "");
-    o.disabledData = _RRS(v, "disabledData", "path", "");
+    o.normalData = _RRSFile(v, "normalData", "path");
+    o.pressedData = _RRSFile(v, "pressedData", "path");
+    o.disabledData = _RRSFile(v, "disabledData", "path");
     o.capInsetsX = _RIF(v, "capInsetsX", 0.5f);
     o.capInsetsY = _RIF(v, "capInsetsY", 0.5f);
     o.capInsetsWidth = _RIF(v, "capInsetsWidth", 0.5f);
@@ -59,20 +59,20 @@ void XNode::initOptionsWithValue(const kv::JsonValue& v) {
     o.scale9Width = _RIF(v, "scale9Width", 0.5f);
     o.scale9Height = _RIF(v, "scale9Height", 0.5f);
 
-    o.backGroundBoxData = _RRS(v, "backGroundBoxData", "path", "");
-    o.backGroundBoxSelectedData = _RRS(v, "backGroundBoxSelectedData", "path", "");
-    o.backGroundBoxDisabledData = _RRS(v, "backGroundBoxDisabledData", "path", "");
-    o.frontCrossData = _RRS(v, "frontCrossData", "path", "");
-    o.frontCrossDisabledData = _RRS(v, "frontCrossDisabledData", "path", "");
+    o.backGroundBoxData = _RRSFile(v, "backGroundBoxData", "path");
+    o.backGroundBoxSelectedData = _RRSFile(v, "backGroundBoxSelectedData", "path");
+    o.backGroundBoxDisabledData = _RRSFile(v, "backGroundBoxDisabledData", "path");
+    o.frontCrossData = _RRSFile(v, "frontCrossData", "path");
+    o.frontCrossDisabledData = _RRSFile(v, "frontCrossDisabledData", "path");
 
-    o.fileNameData = _RRS(v, "fileNameData", "path", "");
+    o.fileNameData = _RRSFile(v, "fileNameData", "path");
 
     o.touchScaleEnable = _RIB(v, "touchSacleEnable");
     o.text = _RIS(v, "text", "default");
     o.fontSize = cutToInt(_RIF(v, "fontSize", 0.5f));
-    o.fontName = _RIS(v, "fontName", "default");
+    o.fontName = resourceName(_RIS(v, "fontName", "default"));
 
-    o.charMapFileData = _RRS(v, "charMapFileData", "path", "");
+    o.charMapFileData = _RRSFile(v, "charMapFileData", "path");
     o.stringValue = _RIS(v, "stringValue", "default");
     o.itemWidth = cutToInt(_RIF(v, "itemWidth", 0.5f));
     o.itemHeight = cutToInt(_RIF(v, "itemHeight", 0.5f));
@@ -94,7 +94,7 @@ void XNode::initOptionsWithValue(const kv::JsonValue& v) {
     o.colorType = _RII(v, "colorType", 0);
     o.width = _RIF(v, "width", 0.5f);
     o.height = _RIF(v, "height", 0.5f);
-    o.backGroundImageData = _RRS(v, "backGroundImageData", "path", "");
+    o.backGroundImageData = _RRSFile(v, "backGroundImageData", "path");
 
     o.areaWidth = _RIF(v, "areaWidth", 0.5f);
     o.areaHeight = _RIF(v, "areaHeight", 0.5f);
@@ -102,14 +102,14 @@ void XNode::initOptionsWithValue(const kv::JsonValue& v) {
     o.vAlignment = _TIB(v, "vAlignment");
     o.placeHolder = _RIS(v, "placeHolder", "default");
 
-    o.textureData = _RRS(v, "textureData", "path", "");
+    o.textureData = _RRSFile(v, "textureData", "path");
     o.direction = _RII(v, "direction", 0);
 
     o.percent = cutToInt(_RIF(v, "percent", 0.5f));
-    o.ballNormalData = _RRS(v, "ballNormalData", "path", "");
-    o.ballPressedData = _RRS(v, "ballPressedData", "path", "");
-    o.ballDisabledData = _RRS(v, "ballDisabledData", "path", "");
-    o.barFileNameData = _RRS(v, "barFileNameData", "path", "");
+    o.ballNormalData = _RRSFile(v, "ballNormalData", "path");
+    o.ballPressedData = _RRSFile(v, "ballPressedData", "path");
+    o.ballDisabledData = _RRSFile(v, "ballDisabledData", "path");
+    o.barFileNameData = _RRSFile(v, "barFileNameData", "path");
 }
 
 kv::ui::Widget* XNode::genFromOptions() const {

@@ -19,6 +19,9 @@ const stbtt_fontinfo* infoOf(const std::shared_ptr<void>& p) {
 // Glyph bitmaps beyond this are a broken font or an absurd size; they are not drawn.
 constexpr int kMaxGlyphSide = 1024;
 
+// Bounds the metric memos (player texts may hold any characters).
+constexpr size_t kMemoLimit = 1 << 16;
+
 }  // namespace
 
 std::shared_ptr<Font> Font::fromBytes(std::vector<uint8_t> bytes, std::string path) {
@@ -41,15 +44,45 @@ FontMetrics Font::metrics(float size) const {
     return {ascent * s, descent * s, gap * s};
 }
 
-float Font::advance(char32_t cp, float size) const {
+int Font::advanceUnits(char32_t cp) const {
+    std::lock_guard<std::mutex> lock(memoMutex_);
+    auto it = advances_.find(cp);
+    if (it != advances_.end()) return it->second;
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(infoOf(info_), int(cp), &adv, &lsb);
-    return adv * stbtt_ScaleForMappingEmToPixels(infoOf(info_), size);
+    if (advances_.size() >= kMemoLimit) advances_.clear();
+    advances_.emplace(cp, adv);
+    return adv;
+}
+
+float Font::scaleFor(float size) const {
+    std::lock_guard<std::mutex> lock(memoMutex_);
+    if (size != lastSize_) {
+        lastSize_ = size;
+        lastScale_ = stbtt_ScaleForMappingEmToPixels(infoOf(info_), size);
+    }
+    return lastScale_;
+}
+
+float Font::advance(char32_t cp, float size) const {
+    return advanceUnits(cp) * scaleFor(size);
 }
 
 float Font::kerning(char32_t left, char32_t right, float size) const {
-    int k = stbtt_GetCodepointKernAdvance(infoOf(info_), int(left), int(right));
-    return k * stbtt_ScaleForMappingEmToPixels(infoOf(info_), size);
+    uint64_t key = (uint64_t(left) << 32) | uint64_t(right);
+    int k = 0;
+    {
+        std::lock_guard<std::mutex> lock(memoMutex_);
+        auto it = kernings_.find(key);
+        if (it != kernings_.end()) {
+            k = it->second;
+        } else {
+            k = stbtt_GetCodepointKernAdvance(infoOf(info_), int(left), int(right));
+            if (kernings_.size() >= kMemoLimit) kernings_.clear();
+            kernings_.emplace(key, k);
+        }
+    }
+    return k * scaleFor(size);
 }
 
 bool Font::hasGlyph(char32_t cp) const {

@@ -13,13 +13,25 @@ Button* Button::create(const std::string& normal, const std::string& pressed,
     return b;
 }
 
-Button::Button()
-    : normal_(ImageNode::create()), pressed_(ImageNode::create()), disabled_(ImageNode::create()) {
+Button::Button() : normal_(ImageNode::create()) {
     setTouchEnabled(true);
     addRenderer(normal_, 0);
-    addRenderer(pressed_, 1);
-    addRenderer(disabled_, 2);
     refreshLook();
+}
+
+std::array<ImageNode*, 3> Button::pictures() const {
+    return {normal_, pressed_, disabled_};
+}
+
+ImageNode* Button::makePicture(int z) {
+    // Made on first use, with the settings the button already has.
+    ImageNode* n = ImageNode::create();
+    n->setScale9Enabled(scale9_);
+    n->setCapInsets(capInsets_);
+    n->setFlipX(isFlipX());
+    n->setFlipY(isFlipY());
+    addRenderer(n, z);
+    return n;
 }
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed,
@@ -38,6 +50,7 @@ void Button::loadTextureNormal(const std::string& path) {
 
 void Button::loadTexturePressed(const std::string& path) {
     if (path.empty()) return;
+    if (!pressed_) pressed_ = makePicture(1);
     pressed_->setImage(path);
     onSizeChanged();
     refreshLook();
@@ -45,6 +58,7 @@ void Button::loadTexturePressed(const std::string& path) {
 
 void Button::loadTextureDisabled(const std::string& path) {
     if (path.empty()) return;
+    if (!disabled_) disabled_ = makePicture(2);
     disabled_->setImage(path);
     onSizeChanged();
     refreshLook();
@@ -52,13 +66,15 @@ void Button::loadTextureDisabled(const std::string& path) {
 
 void Button::setScale9Enabled(bool enabled) {
     scale9_ = enabled;
-    for (ImageNode* n : {normal_, pressed_, disabled_}) n->setScale9Enabled(enabled);
+    for (ImageNode* n : pictures())
+        if (n) n->setScale9Enabled(enabled);
     applySize();
 }
 
 void Button::setCapInsets(const Rect& capInsets) {
     capInsets_ = capInsets;
-    for (ImageNode* n : {normal_, pressed_, disabled_}) n->setCapInsets(capInsets);
+    for (ImageNode* n : pictures())
+        if (n) n->setCapInsets(capInsets);
 }
 
 void Button::setPressedActionEnabled(bool enabled, float scale) {
@@ -74,7 +90,8 @@ Size Button::fittedSize() const {
 
 void Button::onSizeChanged() {
     const Size& s = getContentSize();
-    for (ImageNode* n : {normal_, pressed_, disabled_}) {
+    for (ImageNode* n : pictures()) {
+        if (!n) continue;
         if (scale9_) n->setPreferredSize(s);
         n->setPosition(s.width / 2, s.height / 2);
     }
@@ -85,7 +102,8 @@ void Button::onStateChanged() {
 }
 
 void Button::onFlipChanged() {
-    for (ImageNode* n : {normal_, pressed_, disabled_}) {
+    for (ImageNode* n : pictures()) {
+        if (!n) continue;
         n->setFlipX(isFlipX());
         n->setFlipY(isFlipY());
     }
@@ -94,9 +112,9 @@ void Button::onFlipChanged() {
 ImageNode* Button::getShownRenderer() const {
     switch (getDisplayState()) {
         case WidgetState::Pressed:
-            return pressed_->hasImage() ? pressed_ : normal_;
+            return pressed_ && pressed_->hasImage() ? pressed_ : normal_;
         case WidgetState::Disabled:
-            return disabled_->hasImage() ? disabled_ : normal_;
+            return disabled_ && disabled_->hasImage() ? disabled_ : normal_;
         case WidgetState::Normal:
             break;
     }
@@ -106,7 +124,8 @@ ImageNode* Button::getShownRenderer() const {
 void Button::refreshLook() {
     ImageNode* shown = getShownRenderer();
     bool zoom = pressedAction_ && getDisplayState() == WidgetState::Pressed;
-    for (ImageNode* n : {normal_, pressed_, disabled_}) {
+    for (ImageNode* n : pictures()) {
+        if (!n) continue;
         n->setVisible(n == shown);
         n->setScale(n == shown && zoom ? pressedScale_ : 1.0f);
     }

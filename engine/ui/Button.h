@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "engine/ui/ImageNode.h"
@@ -38,6 +39,7 @@ public:
     int getSoundId() const { return soundId_; }
 
     ImageNode* getNormalRenderer() const { return normal_; }
+    // Null until that picture is loaded.
     ImageNode* getPressedRenderer() const { return pressed_; }
     ImageNode* getDisabledRenderer() const { return disabled_; }
     // The picture shown now.
@@ -51,10 +53,12 @@ protected:
 
 private:
     void refreshLook();
+    std::array<ImageNode*, 3> pictures() const;  // unmade ones are null
+    ImageNode* makePicture(int z);
 
     ImageNode* normal_;  // renderer children
-    ImageNode* pressed_;
-    ImageNode* disabled_;
+    ImageNode* pressed_ = nullptr;
+    ImageNode* disabled_ = nullptr;
     bool scale9_ = false;
     Rect capInsets_;
     bool pressedAction_ = false;

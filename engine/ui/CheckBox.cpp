@@ -10,17 +10,12 @@ CheckBox* CheckBox::create() {
     return makeAutoreleased<CheckBox>();
 }
 
-CheckBox::CheckBox()
-    : bg_(ImageNode::create()),
-      bgSelected_(ImageNode::create()),
-      bgDisabled_(ImageNode::create()),
-      cross_(ImageNode::create()),
-      crossDisabled_(ImageNode::create()) {
+CheckBox::CheckBox() {
     setTouchEnabled(true);
-    int z = 0;
-    for (ImageNode* n : {bg_, bgSelected_, bgDisabled_, cross_, crossDisabled_})
-        addRenderer(n, z++);
-    refreshLook();
+}
+
+std::array<ImageNode*, 5> CheckBox::pictures() const {
+    return {bg_, bgSelected_, bgDisabled_, cross_, crossDisabled_};
 }
 
 void CheckBox::loadTextures(const std::string& background, const std::string& backgroundSelected,
@@ -33,27 +28,34 @@ void CheckBox::loadTextures(const std::string& background, const std::string& ba
     loadTextureFrontCrossDisabled(crossDisabled);
 }
 
-void CheckBox::load(ImageNode* node, const std::string& path) {
+void CheckBox::load(ImageNode*& node, int z, const std::string& path) {
     if (path.empty()) return;
+    if (!node) {
+        // Made on first use; crosses draw over backgrounds.
+        node = ImageNode::create();
+        node->setFlipX(isFlipX());
+        node->setFlipY(isFlipY());
+        addRenderer(node, z);
+    }
     node->setImage(path);
     applySize();
     refreshLook();
 }
 
 void CheckBox::loadTextureBackGround(const std::string& path) {
-    load(bg_, path);
+    load(bg_, 0, path);
 }
 void CheckBox::loadTextureBackGroundSelected(const std::string& path) {
-    load(bgSelected_, path);
+    load(bgSelected_, 1, path);
 }
 void CheckBox::loadTextureBackGroundDisabled(const std::string& path) {
-    load(bgDisabled_, path);
+    load(bgDisabled_, 2, path);
 }
 void CheckBox::loadTextureFrontCross(const std::string& path) {
-    load(cross_, path);
+    load(cross_, 3, path);
 }
 void CheckBox::loadTextureFrontCrossDisabled(const std::string& path) {
-    load(crossDisabled_, path);
+    load(crossDisabled_, 4, path);
 }
 
 void CheckBox::setSelectedState(bool selected) {
@@ -63,13 +65,13 @@ void CheckBox::setSelectedState(bool selected) {
 }
 
 Size CheckBox::fittedSize() const {
-    return bg_->getImageSize();
+    return bg_ ? bg_->getImageSize() : Size();
 }
 
 void CheckBox::onSizeChanged() {
     const Size& s = getContentSize();
-    for (ImageNode* n : {bg_, bgSelected_, bgDisabled_, cross_, crossDisabled_})
-        n->setPosition(s.width / 2, s.height / 2);
+    for (ImageNode* n : pictures())
+        if (n) n->setPosition(s.width / 2, s.height / 2);
 }
 
 void CheckBox::onStateChanged() {
@@ -77,7 +79,8 @@ void CheckBox::onStateChanged() {
 }
 
 void CheckBox::onFlipChanged() {
-    for (ImageNode* n : {bg_, bgSelected_, bgDisabled_, cross_, crossDisabled_}) {
+    for (ImageNode* n : pictures()) {
+        if (!n) continue;
         n->setFlipX(isFlipX());
         n->setFlipY(isFlipY());
     }
@@ -101,8 +104,8 @@ ImageNode* CheckBox::getShownCross() const {
 void CheckBox::refreshLook() {
     ImageNode* background = getShownBackground();
     ImageNode* cross = getShownCross();
-    for (ImageNode* n : {bg_, bgSelected_, bgDisabled_}) n->setVisible(n == background);
-    for (ImageNode* n : {cross_, crossDisabled_}) n->setVisible(n == cross);
+    for (ImageNode* n : pictures())
+        if (n) n->setVisible(n == background || n == cross);
 }
 
 void CheckBox::onTouchEnded(Touch* touch) {

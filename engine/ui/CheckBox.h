@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ public:
     // Script handler called with (check box, event number); released with the widget.
     void addScriptEventHandler(int handler) { events_.addScript(handler); }
 
-    // The background and cross pictures shown now (null when hidden).
+    // The background and cross pictures shown now (null when hidden or not loaded).
     ImageNode* getShownBackground() const;
     ImageNode* getShownCross() const;
 
@@ -55,14 +56,16 @@ protected:
     void onFlipChanged() override;
 
 private:
-    void load(ImageNode* node, const std::string& path);
+    void load(ImageNode*& node, int z, const std::string& path);
+    std::array<ImageNode*, 5> pictures() const;  // unmade ones are null
     void refreshLook();
 
-    ImageNode* bg_;  // renderer children
-    ImageNode* bgSelected_;
-    ImageNode* bgDisabled_;
-    ImageNode* cross_;
-    ImageNode* crossDisabled_;
+    // Renderer children, made when their image is loaded.
+    ImageNode* bg_ = nullptr;
+    ImageNode* bgSelected_ = nullptr;
+    ImageNode* bgDisabled_ = nullptr;
+    ImageNode* cross_ = nullptr;
+    ImageNode* crossDisabled_ = nullptr;
     bool selected_ = false;
 
     EventSource<CheckBox, CheckBoxEvent> events_;

@@ -5,6 +5,7 @@
 
 #include "Classes/ui/ClassTypeCode.h"
 #include "Classes/ui/JsonLoader.h"
+#include "Classes/ui/JsonReaders.h"
 #include "LoaderFixture.h"
 #include "engine/base/Integer.h"
 #include "engine/ui/WidgetManager.h"
@@ -229,6 +230,19 @@ TEST_F(LoaderTest, TexturesLoadFromTheResourcePathAndTheDesignSizeSwitch) {
     EXPECT_EQ(widgets.getFileDesignSize(), Size(480, 320));
     widgets.setFileDesignSizeEnabled(false);
     widgets.setDefaultResourcePath("");
+}
+
+TEST_F(LoaderTest, FileNamesMustBeResourceNames) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"uires/btn.png", "uires/btn.png"}, {"a..b/c.png", "a..b/c.png"}, {"", ""},
+        {"/etc/passwd", ""}, {"uires/../../x.png", ""}, {"..", ""}, {"a\\b.png", ""},
+        {std::string("a\0b", 3), ""}};
+    for (auto& [in, out] : names) EXPECT_EQ(resourceName(in), out) << in;
+    std::string path = layout("abs.json", R"({"classname":"ImageView","options":{
+        "fileNameData":{"path":"/dev/zero"},"fontName":"../f.ttf"}})");
+    const XNodeOptions& o = loader->getXNodeFromPath(path)->getOptions();
+    EXPECT_EQ(o.fileNameData, "");
+    EXPECT_EQ(o.fontName, "");
 }
 
 // A game class standing in for the root widget of a layout.
