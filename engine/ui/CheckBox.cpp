@@ -86,18 +86,22 @@ void CheckBox::onFlipChanged() {
     }
 }
 
+namespace {
+ImageNode* either(ImageNode* preferred, ImageNode* fallback) {
+    return preferred && preferred->hasImage() ? preferred : fallback;
+}
+}  // namespace
+
 ImageNode* CheckBox::getShownBackground() const {
     WidgetState look = getDisplayState();
-    if (look == WidgetState::Disabled) return bgDisabled_->hasImage() ? bgDisabled_ : bg_;
-    if (selected_ || look == WidgetState::Pressed)
-        return bgSelected_->hasImage() ? bgSelected_ : bg_;
+    if (look == WidgetState::Disabled) return either(bgDisabled_, bg_);
+    if (selected_ || look == WidgetState::Pressed) return either(bgSelected_, bg_);
     return bg_;
 }
 
 ImageNode* CheckBox::getShownCross() const {
     if (!selected_) return nullptr;
-    if (getDisplayState() == WidgetState::Disabled)
-        return crossDisabled_->hasImage() ? crossDisabled_ : cross_;
+    if (getDisplayState() == WidgetState::Disabled) return either(crossDisabled_, cross_);
     return cross_;
 }
 
