@@ -16,6 +16,12 @@
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
 
+// The replacement allocator below is malloc and free underneath; GCC's pairing check cannot
+// see that through the replaced operators.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 // Heap bytes in use, counted only while BM_LoadMemory measures (so the timed loads run on the
 // plain allocator path).
 namespace {
@@ -24,7 +30,9 @@ long long g_heapNow = 0;
 long long g_heapPeak = 0;
 }  // namespace
 
-void* operator new(size_t n) {
+namespace {
+
+void* countedAlloc(size_t n) {
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
     if (g_counting) {
@@ -33,22 +41,32 @@ void* operator new(size_t n) {
     }
     return p;
 }
-void* operator new[](size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
+
+void countedFree(void* p) noexcept {
     if (!p) return;
     if (g_counting) g_heapNow -= static_cast<long long>(malloc_usable_size(p));
     std::free(p);
 }
+
+}  // namespace
+
+void* operator new(size_t n) {
+    return countedAlloc(n);
+}
+void* operator new[](size_t n) {
+    return countedAlloc(n);
+}
+void operator delete(void* p) noexcept {
+    countedFree(p);
+}
 void operator delete[](void* p) noexcept {
-    operator delete(p);
+    countedFree(p);
 }
 void operator delete(void* p, size_t) noexcept {
-    operator delete(p);
+    countedFree(p);
 }
 void operator delete[](void* p, size_t) noexcept {
-    operator delete(p);
+    countedFree(p);
 }
 
 namespace {
