@@ -111,8 +111,8 @@ inline uint64_t separatorBits(const char* p, const char* end) {
 // mask, so a short cell costs a few instructions rather than a search of its own.
 inline const char* CTableReader::NextSeparator() {
     while (bits_ == 0) {
+        if (end_ - word_ <= kBlock) return end_;  // the last block is done
         word_ += kBlock;
-        if (word_ >= end_) return end_;
         bits_ = separatorBits(word_, end_);
     }
     const char* sep = word_ + (__builtin_ctzll(bits_) >> kShift);

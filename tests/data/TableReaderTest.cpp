@@ -102,3 +102,49 @@ TEST(TableReader, CellsPastTheEndReadEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// Separators at every offset of the scanner's blocks, including their edges and a file that
+// ends in the middle of one.
+TEST(TableReader, LongRowsSplitLikeANaiveSplitter) {
+    std::vector<kvtest::Cells> rows;
+    for (int len = 0; len < 140; len += 7) {
+        kvtest::Cells row;
+        for (int k = 0; k < 12; ++k)
+            row.push_back(std::string(static_cast<size_t>((len + k) % 70), 'a' + k % 26));
+        rows.push_back(row);
+    }
+    for (const char* eol : {"\n", "\r\n"}) {
+        for (bool finalNewline : {true, false}) {
+            std::string text = kvtest::TableText(rows, eol, finalNewline);
+            for (size_t cut = text.size() - 70; cut <= text.size(); ++cut) {
+                // Every prefix of the file is a valid file too: compare with splitting by hand.
+                const std::string prefix = text.substr(0, cut);
+                std::vector<kvtest::Cells> expected;
+                size_t pos = 0;
+                for (int header = 0; header < 2 && pos <= prefix.size(); ++header) {
+                    size_t nl = prefix.find('\n', pos);
+                    pos = nl == std::string::npos ? prefix.size() + 1 : nl + 1;
+                }
+                while (pos < prefix.size()) {
+                    size_t nl = prefix.find('\n', pos);
+                    std::string line =
+                        prefix.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+                    if (!line.empty() && line.back() == '\r') line.pop_back();
+                    kvtest::Cells cells;
+                    size_t start = 0;
+                    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos;
+                         start = tab + 1)
+                        cells.push_back(line.substr(start, tab - start));
+                    cells.push_back(line.substr(start));
+                    expected.push_back(cells);
+                    pos = nl == std::string::npos ? prefix.size() : nl + 1;
+                }
+                ASSERT_EQ(readAll(prefix), expected) << "cut at " << cut;
+            }
+        }
+    }
+}
+
+}  // namespace
