@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+// Where the player objects reach parts of the game that live elsewhere (the platform SDK
+// bridge, the panel manager). Each hook defaults to doing nothing, so the model runs before
+// those parts exist; they install their functions when they start, tests install recording
+// ones.
+struct PlayerHooks {
+    // The player's level or name changed: the platform SDK refreshes its player information.
+    std::function<void()> refreshPlatformPlayerInfo;
+    // The player's cash or VIP state changed: every open panel refreshes.
+    std::function<void()> refreshOpenPanels;
+
+    static PlayerHooks& instance();
+    // Every hook back to its default.
+    void reset();
+
+    void RefreshPlatformPlayerInfo() const {
+        if (refreshPlatformPlayerInfo) refreshPlatformPlayerInfo();
+    }
+    void RefreshOpenPanels() const {
+        if (refreshOpenPanels) refreshOpenPanels();
+    }
+};
