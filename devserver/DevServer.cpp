@@ -78,6 +78,7 @@ DevServer::DevServer(Config config)
     : protocol_(config), login_(config.signWord), impl_(std::make_unique<Impl>()) {
     registerEchoHandler(protocol_);
     login_.registerHandlers(protocol_);
+    registerUserHandlers(protocol_, accounts_);
     if (!config.worldDir.empty()) {
         kv::JsonDocument player;
         if (loadPlayerTemplate(config.worldDir, player)) login_.setPlayerTemplate(player);
@@ -87,6 +88,8 @@ DevServer::DevServer(Config config)
             kv::log("devserver: world \"%s\" from %s", logText(world.name).c_str(),
                     config.worldDir.c_str());
         }
+        UserAccount account;
+        if (loadUserTemplate(config.worldDir, account)) accounts_->setTemplate(account);
     }
 }
 

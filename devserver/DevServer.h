@@ -9,6 +9,7 @@
 #include "devserver/Feedback.h"
 #include "devserver/GameProtocol.h"
 #include "devserver/LoginService.h"
+#include "devserver/UserHandlers.h"
 
 namespace kvdev {
 
@@ -52,6 +53,9 @@ public:
     void pushFault(const Fault& fault) { protocol_.pushFault(fault); }
     void clearFaults() { protocol_.clearFaults(); }
 
+    // The players' cash and feature-opening state ("get_cash", "tutorial_open").
+    UserAccounts& accounts() { return *accounts_; }
+
     // Feedback messages received so far, oldest first.
     std::vector<FeedbackEntry> feedback() const;
 
@@ -61,6 +65,7 @@ private:
 
     GameProtocol protocol_;
     LoginService login_;
+    std::shared_ptr<UserAccounts> accounts_ = std::make_shared<UserAccounts>();
     std::unique_ptr<Impl> impl_;
 };
 

@@ -5,6 +5,7 @@
 #include "app/AppDelegate.h"
 #include "engine/director/Director.h"
 #include "net/NetServices.h"
+#include "player/PlayerServices.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ bool startApplication(int width, int height) {
     kv::Director::instance().setFrameSize(static_cast<float>(width), static_cast<float>(height));
     app = std::make_unique<AppDelegate>();
     installNetServices();
+    installPlayerServices();
     app->run();
     return true;
 }

@@ -6,7 +6,7 @@
 // The blocks of the self object, one per section of the user data. Values start as a new
 // block starts; the filling operations give the defaults for missing keys.
 
-struct SPlayerInfo {  // "info"
+struct SPlayerInfo {      // "info"
     std::string name;     // "un"
     std::string headPic;  // "headpic"
     int createTime = 0;   // "create"
@@ -28,7 +28,7 @@ struct SPlayerStatus {  // "status"
     int smeltValue = 0;  // "smelt_value"
 };
 
-struct SPlayerMark {  // "mark"
+struct SPlayerMark {        // "mark"
     int tutorial = 0;       // current guide step
     int tutorialOpen = -1;  // highest feature-opening step reached
     int day = 0;
@@ -69,7 +69,7 @@ struct SGoldmineData {  // "mine"
     int countDay = 0;
 };
 
-struct SActivity {  // "activity"
+struct SActivity {                        // "activity"
     static constexpr int kPaySlots = 9;   // indexed 1..9
     static constexpr int kVipSlots = 30;  // indexed 1..30
 

@@ -3,13 +3,12 @@
 #include "Classes/app/ScriptBridge.h"
 #include "engine/script/ScriptHost.h"
 
-const CVXNotify::SCountedFunctions kGemItemFunctions = {
-    CVXNotify::POOL_BAG, "createGemItemAPI", "updateGemItemAPI", "deleteGemItemAPI"};
+const CVXNotify::SCountedFunctions kGemItemFunctions = {CVXNotify::POOL_BAG, "createGemItemAPI",
+                                                        "updateGemItemAPI", "deleteGemItemAPI"};
 const CVXNotify::SCountedFunctions kMaterialItemFunctions = {
-    CVXNotify::POOL_BAG, "createMaterialItemAPI", "updateMaterialItemAPI",
-    "deleteMaterialItemAPI"};
-const CVXNotify::SCountedFunctions kCardItemFunctions = {
-    CVXNotify::POOL_BAG, "createCardItemAPI", "updateCardItemAPI", "deleteCardItemAPI"};
+    CVXNotify::POOL_BAG, "createMaterialItemAPI", "updateMaterialItemAPI", "deleteMaterialItemAPI"};
+const CVXNotify::SCountedFunctions kCardItemFunctions = {CVXNotify::POOL_BAG, "createCardItemAPI",
+                                                         "updateCardItemAPI", "deleteCardItemAPI"};
 
 const char* CVXNotify::RequireSnippet(Pool pool) {
     switch (pool) {

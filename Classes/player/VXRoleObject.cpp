@@ -214,8 +214,8 @@ int CVXRoleObject::GetStrengthStat(int level, const std::string& name) {
 const SroleCfg* CVXRoleObject::RowForStats(const char* what) {
     if (!row_ && !missingRowLogged_) {
         missingRowLogged_ = true;
-        kv::log("CVXRoleObject: hero %d has no role.dat row; its %s and attributes are 0",
-                data_.id, what);
+        kv::log("CVXRoleObject: hero %d has no role.dat row; its %s and attributes are 0", data_.id,
+                what);
     }
     return row_;
 }
@@ -249,7 +249,8 @@ int CVXRoleObject::CalcMain(Stat stat) {
             break;
     }
     // The order and the float steps are part of the result: the server computes the same.
-    const int64_t levelGain = static_cast<int64_t>(perLevel) * (static_cast<int64_t>(data_.level) - 1);
+    const int64_t levelGain =
+        static_cast<int64_t>(perLevel) * (static_cast<int64_t>(data_.level) - 1);
     float s = static_cast<float>(base) + static_cast<float>(levelGain);
     s += SumEquipped(*this, [equipValue](CVXEquipPiece& p) { return (p.*equipValue)(); });
     s += static_cast<float>(GetAdvanceStat(data_.soldierLevel, bonus));
@@ -291,7 +292,8 @@ int CVXRoleObject::CalcMinor(Minor stat) {
         case Minor::Power:
             break;
     }
-    const float sum = SumEquipped(*this, [equipValue](CVXEquipPiece& p) { return (p.*equipValue)(); });
+    const float sum =
+        SumEquipped(*this, [equipValue](CVXEquipPiece& p) { return (p.*equipValue)(); });
     const float total = static_cast<float>(base) + sum;
     return vxhelpers::ToIntClamped(std::floor(static_cast<double>(total)));
 }

@@ -236,7 +236,8 @@ void CVXSelfObject::Add(int attr, int count) {
         // Kept in a file so that an underflow can be traced after the fact.
         CLog* log = CLog::GetInstance();
         log->SetWriteFlag(true);
-        log->Print(CLog::ERROR, "%s", "void CVXSelfObject::Add(E_SELF_ATTR attr, int count /* = 1 */)");
+        log->Print(CLog::ERROR, "%s",
+                   "void CVXSelfObject::Add(E_SELF_ATTR attr, int count /* = 1 */)");
         log->Print(CLog::ERROR, "attrId: [%d], count: [%d]", attr, count);
         log->Write();
         value = 0;
@@ -472,12 +473,12 @@ void CVXSelfObject::SetEquipExpand(int expand) {
     if (bag_) bag_->expand = expand;
 }
 
-#define KV_TAVERN_ACCESSORS(Name, field)                    \
-    int CVXSelfObject::GetTavern##Name() const {            \
-        return tavern_ ? tavern_->field : 0;                \
-    }                                                       \
-    void CVXSelfObject::SetTavern##Name(int v) {            \
-        if (tavern_) tavern_->field = v;                    \
+#define KV_TAVERN_ACCESSORS(Name, field)         \
+    int CVXSelfObject::GetTavern##Name() const { \
+        return tavern_ ? tavern_->field : 0;     \
+    }                                            \
+    void CVXSelfObject::SetTavern##Name(int v) { \
+        if (tavern_) tavern_->field = v;         \
     }
 KV_TAVERN_ACCESSORS(CashCount, cashCount)
 KV_TAVERN_ACCESSORS(CashFree, cashFree)
