@@ -22,6 +22,9 @@ public:
     virtual int GetType() = 0;
     // 0 for the self object and for an object that has no data attached yet.
     virtual int GetID() = 0;
+    // The bound class scripts receive the object as (the binding falls back to CVXObject when
+    // that class has no binding).
+    virtual const char* scriptTypeName() const { return "CVXObject"; }
 
     ~CVXObject() override = default;
 

@@ -50,6 +50,7 @@ public:
     ~CVXRoleObject() override;
 
     int GetType() override { return OBJECT_TYPE_ROLE; }
+    const char* scriptTypeName() const override { return "CVXRoleObject"; }
     int GetID() override { return data_.id; }
     // The id the registry keeps the hero under (its role.dat id once filled).
     int GetRegistryID() const { return registryId_; }

@@ -34,6 +34,7 @@ public:
     ~CVXSelfObject() override;
 
     int GetType() override { return OBJECT_TYPE_SELF; }
+    const char* scriptTypeName() const override { return "CVXSelfObject"; }
     int GetID() override { return 0; }
 
     // --- filling

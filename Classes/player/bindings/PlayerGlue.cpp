@@ -8,17 +8,6 @@
 
 namespace {
 
-// The bound class of a kind, when the scripts have it; the common base otherwise.
-const char* ScriptTypeOf(lua_State* L, int kind) {
-    static const char* const kNames[] = {"CVXSelfObject",  "CVXRoleObject",     "CVXRoleCardObject",
-                                         "CVXEquipObject", "CVXMaterialObject", "CVXGemObject"};
-    if (kind < 0 || kind >= static_cast<int>(sizeof kNames / sizeof kNames[0])) return "CVXObject";
-    luaL_getmetatable(L, kNames[kind]);
-    const bool bound = lua_istable(L, -1);
-    lua_pop(L, 1);
-    return bound ? kNames[kind] : "CVXObject";
-}
-
 int PushRoles(lua_State* L, const CVXObjectManager::RoleList& roles) {
     lua_createtable(L, static_cast<int>(roles.size()), 0);
     int n = 0;
@@ -37,10 +26,9 @@ int GetVXObjectMap(CVXObjectManager* self, lua_State* L, int kind) {
         lua_pushnil(L);
         return lua_gettop(L);
     }
-    const char* type = ScriptTypeOf(L, kind);
     lua_createtable(L, 0, static_cast<int>(map->size()));
     for (const auto& [id, object] : *map) {
-        kv::script::push(L, object, type);
+        kv::script::push(L, object, "CVXObject");
         lua_rawseti(L, -2, id);
     }
     return lua_gettop(L);
