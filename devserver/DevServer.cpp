@@ -81,15 +81,18 @@ DevServer::DevServer(Config config)
     registerUserHandlers(protocol_, accounts_);
     if (!config.worldDir.empty()) {
         kv::JsonDocument player;
-        if (loadPlayerTemplate(config.worldDir, player)) login_.setPlayerTemplate(player);
+        if (loadPlayerTemplate(config.worldDir, player)) {
+            login_.setPlayerTemplate(player);
+            UserAccount account;
+            accountFromPlayer(player, account);
+            accounts_->setTemplate(account);
+        }
         World world;
         if (loadWorld(config.worldDir, world)) {
             protocol_.setStatusFlags(world.flags);
             kv::log("devserver: world \"%s\" from %s", logText(world.name).c_str(),
                     config.worldDir.c_str());
         }
-        UserAccount account;
-        if (loadUserTemplate(config.worldDir, account)) accounts_->setTemplate(account);
     }
 }
 

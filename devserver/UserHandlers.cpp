@@ -1,11 +1,8 @@
 #include "devserver/UserHandlers.h"
 
 #include <cstdlib>
-#include <string_view>
 
-#include "engine/files/FileSystem.h"
 #include "engine/json/JsonDocument.h"
-#include "engine/log/Log.h"
 
 namespace kvdev {
 
@@ -61,27 +58,19 @@ int UserAccounts::raiseTutorialOpen(int uid, int step) {
     return before;
 }
 
-bool loadUserTemplate(const std::string& dir, UserAccount& out) {
-    std::string path = dir.empty() || dir.back() == '/' ? dir + "user.json" : dir + "/user.json";
-    auto bytes = kv::FileSystem::readFile(path);
-    if (!bytes) return false;
-    kv::JsonDocument doc = kv::JsonDocument::parseQuiet(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    if (!doc.isObject()) {
-        kv::log("devserver: %s is not a JSON object", path.c_str());
-        return false;
-    }
-    out.cash = doc.getInt("cash", out.cash);
-    out.vip = doc.getInt("vip", out.vip);
-    out.paid = doc.getInt("paid", out.paid);
-    out.tutorialOpen = doc.getInt("tutorial_open", out.tutorialOpen);
-    readSlots(doc.getObject("pay_list"), UserAccount::kPaySlots, out.payList);
-    readSlots(doc.getObject("vip_buy"), UserAccount::kVipSlots, out.vipBuy);
-    readSlots(doc.getObject("vip_got_times"), UserAccount::kVipSlots, out.vipGotTimes);
-    kv::JsonValue card = doc.getObject("month_card");
+void accountFromPlayer(const kv::JsonValue& player, UserAccount& out) {
+    kv::JsonValue status = player.getObject("status");
+    out.cash = status.getInt("cash", out.cash);
+    out.vip = status.getInt("vip", out.vip);
+    out.tutorialOpen = player.getObject("mark").getInt("tutorial_open", out.tutorialOpen);
+    kv::JsonValue activity = player.getObject("activity");
+    out.paid = activity.getInt("paid", out.paid);
+    readSlots(activity.getObject("pay_list"), UserAccount::kPaySlots, out.payList);
+    readSlots(activity.getObject("vip_buy"), UserAccount::kVipSlots, out.vipBuy);
+    readSlots(activity.getObject("vip_got_times"), UserAccount::kVipSlots, out.vipGotTimes);
+    kv::JsonValue card = activity.getObject("month_card");
     out.monthCardGotDay = card.getInt("got_day", out.monthCardGotDay);
     out.monthCardLeftDays = card.getInt("left_days", out.monthCardLeftDays);
-    return true;
 }
 
 void registerUserHandlers(GameProtocol& protocol, std::shared_ptr<UserAccounts> accounts) {

@@ -26,7 +26,7 @@ struct UserAccount {
 };
 
 // Accounts by user id. A user seen for the first time starts from the template (the world's
-// "user.json", or the defaults above). Thread-safe.
+// sample player, or the defaults above). Thread-safe.
 class UserAccounts {
 public:
     void setTemplate(const UserAccount& account);
@@ -46,10 +46,10 @@ private:
     std::map<int, UserAccount> accounts_;
 };
 
-// Reads <dir>/user.json into `out` (members "cash", "vip", "paid", "tutorial_open",
-// "pay_list", "vip_buy", "vip_got_times", "month_card"); missing members keep their values.
-// False when the file is missing or is not a JSON object.
-bool loadUserTemplate(const std::string& dir, UserAccount& out);
+// The account part of a sample player's login data: "status" "cash" and "vip", "mark"
+// "tutorial_open", "activity" "paid", "pay_list", "vip_buy", "vip_got_times" and
+// "month_card". Missing members keep the values of `out`.
+void accountFromPlayer(const kv::JsonValue& player, UserAccount& out);
 
 // "get_cash"/"user": {"data": {"cash", "vip", "paid", "pay_list", "vip_buy", "vip_got_times",
 //                               "month_card": {"got_day", "left_days"}}}

@@ -14,8 +14,9 @@ class UserHandlersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world_.write("world.json", "{}");
-        world_.write("user.json", R"({"cash": 500, "vip": 2, "paid": 60, "tutorial_open": 1,
-            "pay_list": {"1": 1, "12": 5}, "vip_buy": {"2": 1}, "month_card": {"left_days": 9}})");
+        world_.write("player.json", R"({"status": {"cash": 500, "vip": 2},
+            "mark": {"tutorial_open": 1}, "activity": {"paid": 60, "pay_list": {"1": 1, "12": 5},
+            "vip_buy": {"2": 1}, "month_card": {"left_days": 9}}})");
         kvdev::Config config;
         config.worldDir = world_.path();
         server_ = std::make_unique<kvdev::DevServer>(config);
@@ -36,7 +37,7 @@ protected:
     std::unique_ptr<kvdev::DevServer> server_;
 };
 
-TEST_F(UserHandlersTest, CashAnswerCarriesTheAccountFromTheWorld) {
+TEST_F(UserHandlersTest, CashAnswerCarriesTheAccountOfTheSamplePlayer) {
     kv::JsonDocument answer = call("get_cash");
     EXPECT_EQ(answer.getInt("code", -1), 0);
     kv::JsonValue data = answer.getObject("data");
