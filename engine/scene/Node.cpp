@@ -411,8 +411,19 @@ AffineTransform Node::getParentToNodeTransform() const {
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = t.then(p->getNodeToParentTransform());
+    for (const Node* p = parent_; p; p = p->parent_) {
+        if (p->childrenAtAnchor_) {
+            Vec2 o = p->getChildrenOrigin();
+            t = t.then(AffineTransform::translation(o.x, o.y));
+        }
+        t = t.then(p->getNodeToParentTransform());
+    }
     return t;
+}
+
+AffineTransform Node::getChildrenToWorldTransform() const {
+    Vec2 o = getChildrenOrigin();
+    return AffineTransform::translation(o.x, o.y).then(getNodeToWorldTransform());
 }
 
 AffineTransform Node::getWorldToNodeTransform() const {
@@ -446,7 +457,7 @@ Rect Node::getBoundingBox() const {
 // --- drawing
 
 void Node::visit(NodeVisitor& visitor) {
-    AffineTransform parent = parent_ ? parent_->getNodeToWorldTransform() : AffineTransform();
+    AffineTransform parent = parent_ ? parent_->getChildrenToWorldTransform() : AffineTransform();
     visit(visitor, parent, 1.0f);
 }
 
@@ -454,11 +465,16 @@ void Node::visit(NodeVisitor& visitor, const AffineTransform& parentToWorld, flo
     if (!visible_) return;
     DrawState state{getNodeToParentTransform().then(parentToWorld), alpha};
     if (!visitor.enter(*this, state)) return;
+    AffineTransform childrenToWorld = state.toWorld;
+    if (childrenAtAnchor_) {
+        Vec2 o = getChildrenOrigin();
+        childrenToWorld = AffineTransform::translation(o.x, o.y).then(state.toWorld);
+    }
     size_t i = 0, n = children_.size();
     for (; i < n && children_[i]->localZ_ < 0; ++i)
-        children_[i]->visit(visitor, state.toWorld, alpha);
+        children_[i]->visit(visitor, childrenToWorld, alpha);
     draw(visitor, state);
-    for (; i < n; ++i) children_[i]->visit(visitor, state.toWorld, alpha);
+    for (; i < n; ++i) children_[i]->visit(visitor, childrenToWorld, alpha);
     visitor.leave(*this, state);
 }
 

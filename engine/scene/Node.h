@@ -42,7 +42,7 @@ public:
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setAnchorPoint(const Vec2& anchor);
+    virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const;
     virtual void setContentSize(const Size& size);
@@ -161,6 +161,12 @@ public:
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     // The content rectangle in the parent's space.
     Rect getBoundingBox() const;
+    // Where the children's coordinates start in this node's space: the lower-left corner of the
+    // content box, or the anchor point for nodes that place their children around it (the
+    // image widgets). Children's positions and bounding boxes are in this children space.
+    Vec2 getChildrenOrigin() const { return childrenAtAnchor_ ? getAnchorPointInPoints() : Vec2(); }
+    AffineTransform getChildrenToWorldTransform() const;
+    bool isChildrenAtAnchor() const { return childrenAtAnchor_; }
     Rect boundingBox() const { return getBoundingBox(); }
 
     // --- drawing walk (see NodeVisitor)
@@ -175,6 +181,7 @@ protected:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty() { transformDirty_ = true; }
+    void setChildrenAtAnchor(bool atAnchor) { childrenAtAnchor_ = atAnchor; }
 
 private:
     Vec2 position_;
@@ -183,6 +190,7 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     bool ignoreAnchor_ = false;
+    bool childrenAtAnchor_ = false;
     bool visible_ = true;
     mutable bool transformDirty_ = true;
     mutable AffineTransform transform_;

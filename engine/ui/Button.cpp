@@ -93,7 +93,7 @@ void Button::onSizeChanged() {
     for (ImageNode* n : pictures()) {
         if (!n) continue;
         if (scale9_) n->setPreferredSize(s);
-        n->setPosition(s.width / 2, s.height / 2);
+        n->setPosition(contentCentre());
     }
 }
 

@@ -69,9 +69,8 @@ Size CheckBox::fittedSize() const {
 }
 
 void CheckBox::onSizeChanged() {
-    const Size& s = getContentSize();
     for (ImageNode* n : pictures())
-        if (n) n->setPosition(s.width / 2, s.height / 2);
+        if (n) n->setPosition(contentCentre());
 }
 
 void CheckBox::onStateChanged() {

@@ -35,7 +35,7 @@ Size ImageView::fittedSize() const {
 void ImageView::onSizeChanged() {
     const Size& s = getContentSize();
     if (image_->isScale9Enabled()) image_->setPreferredSize(s);
-    image_->setPosition(s.width / 2, s.height / 2);
+    image_->setPosition(contentCentre());
 }
 
 void ImageView::onFlipChanged() {

@@ -63,8 +63,7 @@ Size Label::fittedSize() const {
 }
 
 void Label::onSizeChanged() {
-    const Size& s = getContentSize();
-    text_->setPosition(s.width / 2, s.height / 2);
+    text_->setPosition(contentCentre());
 }
 
 void Label::onFlipChanged() {

@@ -37,8 +37,7 @@ Size LabelAtlas::fittedSize() const {
 
 void LabelAtlas::onSizeChanged() {
     if (!atlas_) return;
-    const Size& s = getContentSize();
-    atlas_->setPosition(s.width / 2, s.height / 2);
+    atlas_->setPosition(contentCentre());
 }
 
 }  // namespace kv::ui

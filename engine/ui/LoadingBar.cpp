@@ -67,7 +67,7 @@ Size LoadingBar::fittedSize() const {
 void LoadingBar::onSizeChanged() {
     const Size& s = getContentSize();
     if (bar_->isScale9Enabled()) bar_->setPreferredSize(s);
-    bar_->setPosition(s.width / 2, s.height / 2);
+    bar_->setPosition(contentCentre());
 }
 
 void LoadingBar::refreshCrop() {

@@ -13,7 +13,8 @@ Panel* Panel::create() {
 }
 
 Panel::Panel() {
-    setAnchorPoint(Vec2(0, 0));
+    setChildrenAtAnchor(false);
+    Node::setAnchorPoint(Vec2(0, 0));
 }
 
 void Panel::setBackGroundColorType(PanelColorType type) {

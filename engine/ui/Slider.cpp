@@ -72,7 +72,7 @@ void Slider::onSizeChanged() {
         bar_->setPreferredSize(s);
         progress_->setPreferredSize(s);
     }
-    bar_->setPosition(s.width / 2, s.height / 2);
+    bar_->setPosition(contentCentre());
     layoutBall();
 }
 
@@ -97,10 +97,10 @@ void Slider::layoutBall() {
     float x = s.width * static_cast<float>(percent_) / 100.0f;
     ImageNode* shown = getShownBall();
     for (ImageNode* n : {ballNormal_, ballPressed_, ballDisabled_}) {
-        n->setPosition(x, s.height / 2);
+        n->setPosition(Vec2(x, s.height / 2) - getChildrenOrigin());
         n->setVisible(n == shown);
     }
-    progress_->setPosition(0, s.height / 2);
+    progress_->setPosition(Vec2(0, s.height / 2) - getChildrenOrigin());
     progress_->setCrop(static_cast<float>(percent_) / 100.0f, false);
 }
 

@@ -25,8 +25,7 @@ void TextButton::setTitleFontSize(int size) {
 
 void TextButton::onSizeChanged() {
     Button::onSizeChanged();
-    const Size& s = getContentSize();
-    title_->setPosition(s.width / 2, s.height / 2);
+    title_->setPosition(contentCentre());
 }
 
 }  // namespace kv::ui

@@ -132,8 +132,7 @@ Size TextField::fittedSize() const {
 }
 
 void TextField::onSizeChanged() {
-    const Size& s = getContentSize();
-    renderer_->setPosition(s.width / 2, s.height / 2);
+    renderer_->setPosition(contentCentre());
 }
 
 void TextField::onTouchEnded(Touch* touch) {

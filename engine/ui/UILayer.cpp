@@ -10,6 +10,13 @@
 
 namespace kv::ui {
 
+namespace {
+// A world point in the space the focus is positioned in (its parent's children space).
+Vec2 toParentSpace(const Node* parent, const Vec2& world) {
+    return parent ? parent->getChildrenToWorldTransform().inverse().apply(world) : world;
+}
+}  // namespace
+
 UILayer* UILayer::create() {
     return makeAutoreleased<UILayer>();
 }
@@ -271,9 +278,8 @@ Vec2 UILayer::clampFocusPosition(const Vec2& position, float scale) const {
     Node* parent = focus_->getParent();
     Size win = Director::instance().getWinSize();
     // The window and the focus at the candidate position, both in the focus's parent space.
-    Vec2 lo = parent ? parent->convertToNodeSpace(Vec2(0, 0)) : Vec2(0, 0);
-    Vec2 hi = parent ? parent->convertToNodeSpace(Vec2(win.width, win.height))
-                     : Vec2(win.width, win.height);
+    Vec2 lo = toParentSpace(parent, Vec2(0, 0));
+    Vec2 hi = toParentSpace(parent, Vec2(win.width, win.height));
     const Size& s = focus_->getContentSize();
     Vec2 ap = focus_->getAnchorPoint();
     float w = s.width * scale, h = s.height * scale;
@@ -304,8 +310,7 @@ void UILayer::panFocus(Track& track) {
     }
     Node* parent = focus_->getParent();
     Vec2 now = touch->getLocation(), before = touch->getPreviousLocation();
-    Vec2 delta = parent ? parent->convertToNodeSpace(now) - parent->convertToNodeSpace(before)
-                        : now - before;
+    Vec2 delta = toParentSpace(parent, now) - toParentSpace(parent, before);
     focus_->setPosition(clampFocusPosition(focus_->getPosition() + delta, focus_->getScaleX()));
 }
 
@@ -324,7 +329,7 @@ void UILayer::pinchFocus() {
     // Zoom around the midpoint of the fingers.
     Node* parent = focus_->getParent();
     Vec2 mid = (a->getLocation() + b->getLocation()) * 0.5f;
-    Vec2 midLocal = parent ? parent->convertToNodeSpace(mid) : mid;
+    Vec2 midLocal = toParentSpace(parent, mid);
     float ratio = scale / focus_->getScaleX();
     Vec2 pos = midLocal + (focus_->getPosition() - midLocal) * ratio;
     focus_->setScale(scale);

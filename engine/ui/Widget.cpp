@@ -21,7 +21,8 @@ Widget* Widget::create() {
 }
 
 Widget::Widget() {
-    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setChildrenAtAnchor(true);
+    Node::setAnchorPoint(Vec2(0.5f, 0.5f));
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
 }
@@ -35,6 +36,16 @@ void Widget::setContentSize(const Size& size) {
     requestedSize_ = size;
     hasRequestedSize_ = true;
     applySize();
+}
+
+void Widget::setAnchorPoint(const Vec2& anchor) {
+    Node::setAnchorPoint(anchor);
+    onSizeChanged();  // pictures follow the children origin
+}
+
+Vec2 Widget::contentCentre() const {
+    const Size& s = getContentSize();
+    return Vec2(s.width / 2, s.height / 2) - getChildrenOrigin();
 }
 
 void Widget::applySize() {

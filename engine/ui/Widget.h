@@ -18,7 +18,9 @@ namespace kv::ui {
 // A widget is a Node, so its children may be widgets or plain nodes (plain nodes draw with the
 // widget and take no touches). Its content size is the widget size; hit tests use the content
 // rectangle, cut by every clipping ancestor. Colour and opacity cascade to the children by
-// default. The widget z-order is the node's local z-order.
+// default. The widget z-order is the node's local z-order. Children of the image and text kinds
+// are positioned relative to the widget's anchor point; children of panels relative to the
+// panel's lower-left corner (as layouts place them).
 //
 // Touches: a touch-enabled widget that is hit receives Began, then Moved while the finger moves,
 // then Ended (released inside) or Canceled (released outside, or taken away). `touchEnabled`
@@ -46,6 +48,9 @@ public:
     void setSize(const Size& size) { setContentSize(size); }
     const Size& getSize() const { return getContentSize(); }
     void setContentSize(const Size& size) override;
+    // Children of a widget sit around its anchor point (around its picture); containers
+    // (Panel and its kinds) place theirs from their lower-left corner instead.
+    void setAnchorPoint(const Vec2& anchor) override;
     bool hasRequestedSize() const { return hasRequestedSize_; }
     const Size& getRequestedSize() const { return requestedSize_; }
     // This widget's rectangle in world space.
@@ -142,6 +147,8 @@ protected:
     // inputs of their choice change.
     virtual Size fittedSize() const { return requestedSize_; }
     void applySize();
+    // The centre of the content box in children space (where pictures are placed).
+    Vec2 contentCentre() const;
 
     // Hooks for the kinds.
     virtual void onSizeChanged() {}

@@ -249,7 +249,8 @@ TEST_F(WidgetKindsTest, TextKindsTakeTheirTextSize) {
     TextButton* t = TextButton::create();
     t->loadTextures("ui/normal.png", "", "");
     t->setTitleText("OK");
-    EXPECT_EQ(t->getTitleRenderer()->getPosition(), Vec2(30, 15));
+    kv::Rect title = t->getTitleRenderer()->getBoundingBox();
+    EXPECT_EQ(Vec2(title.getMidX(), title.getMidY()) + t->getChildrenOrigin(), Vec2(30, 15));
 }
 
 TEST_F(WidgetKindsTest, LabelGrowsWhileTouchedWhenAsked) {
@@ -260,6 +261,31 @@ TEST_F(WidgetKindsTest, LabelGrowsWhileTouchedWhenAsked) {
     EXPECT_FLOAT_EQ(l->getScaleX(), 1.1f);
     kv::TouchDispatcher::instance().touchEnded(0, 5, 5);
     EXPECT_FLOAT_EQ(l->getScaleX(), 1.0f);
+}
+
+// Layouts place the children of an image around its anchor point, and those of a panel from its
+// lower-left corner.
+TEST_F(WidgetKindsTest, ChildrenOfImagesSitAroundTheAnchorChildrenOfPanelsAtTheCorner) {
+    Panel* root = place(Panel::create());
+    root->setSize(Size(400, 300));
+    root->setPosition(10, 20);
+    ImageView* frame = ImageView::create("ui/normal.png");  // 60 x 30, anchored at its centre
+    frame->setPosition(200, 150);
+    root->addChild(frame);
+    Button* ok = Button::create("ui/normal.png");
+    ok->setPosition(0, -40);
+    frame->addChild(ok);
+    Panel* corner = Panel::create();
+    corner->setPosition(5, 5);
+    root->addChild(corner);
+    EXPECT_EQ(ok->convertToWorldSpaceAR(Vec2(0, 0)), Vec2(210, 130));
+    EXPECT_EQ(corner->convertToWorldSpace(Vec2(0, 0)), Vec2(15, 25));
+    EXPECT_EQ(frame->getRenderer()->getBoundingBox(), kv::Rect(-30, -15, 60, 30));
+    frame->setAnchorPoint(Vec2(0, 0));  // the picture follows: it still fills the box
+    EXPECT_EQ(frame->getRenderer()->getBoundingBox(), kv::Rect(0, 0, 60, 30));
+    kv::TouchDispatcher::instance().touchBegan(0, 212, 132);
+    EXPECT_TRUE(ok->isHighlighted());
+    kv::TouchDispatcher::instance().touchEnded(0, 212, 132);
 }
 
 TEST_F(WidgetKindsTest, LookupsPicturesAndTheDestroyListener) {
