@@ -158,3 +158,39 @@ TEST_F(PlayerBindingsTest, ScriptPoolFollowsCreateReKeyAndDelete) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample pack's pools (content/ceremony) driven by the native hooks.
+TEST_F(PlayerBindingsTest, SamplePoolsFollowTheObjects) {
+    kv::FileSystem::instance().setSearchPaths({KV_FIXTURES, KV_SOURCE_DIR "/content"});
+    kv::FileSystem::instance().purgeCache();
+    run("for name in pairs(package.preload) do package.preload[name] = nil end");
+    CVXRoleObject* hero = addHero(101, R"({"id": 101, "equip": {"weapon": 9001}})");
+    addEquip(9001, 5001, 101);
+    EXPECT_EQ(eval("RoleListItemPool.items[101].name"), "Test Hero");
+    hero->SetStrengthLv(2);
+    EXPECT_EQ(eval("tostring(RoleListItemPool.items[101].dirty.strength)"), "true");
+    run("require('ceremony/panel/role/equip/select_item_pool') createSelectEquipItemAPI(9001)");
+    registry()->ChangeRoleObjectRid(101, 103);
+    EXPECT_EQ(eval("tostring(RoleListItemPool.items[101]) .. ' ' .. "
+                   "RoleListItemPool.items[103].name"),
+              "nil Third Hero");
+    EXPECT_EQ(eval("tostring(SelectItemPool.items[9001].dirty.wRole)"), "true");
+
+    int count = 0;
+    for (int n : {2, 5}) {
+        int old = count;
+        count = n;
+        CVXNotify::NotifyCount(kGemItemFunctions, 203, old, count);
+    }
+    EXPECT_EQ(eval("tostring(BagItemPool.gem[203].dirty.count)"), "true");
+    CVXNotify::NotifyCount(kGemItemFunctions, 203, count, 0);
+    EXPECT_EQ(eval("tostring(BagItemPool.gem[203])"), "nil");
+
+    registry()->DeleteVXObject(103, OBJECT_TYPE_ROLE);
+    EXPECT_EQ(eval("next(RoleListItemPool.items)"), "nil");
+    EXPECT_TRUE(log_.contains("[Lua] checkStatus: heroes {}"));
+}
+
+}  // namespace
