@@ -6,6 +6,7 @@
 #include "engine/director/Director.h"
 #include "net/NetServices.h"
 #include "player/PlayerServices.h"
+#include "ui/PanelServices.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ bool startApplication(int width, int height) {
     app = std::make_unique<AppDelegate>();
     installNetServices();
     installPlayerServices();
+    installPanelServices();
     app->run();
     return true;
 }

@@ -1,0 +1,7 @@
+#pragma once
+
+// Connects the panel framework to the application shell and the request protocol: the panel
+// manager resets its touches when the soft keyboard closes and is purged at shutdown; the
+// request manager's message boxes are the game's message box, and its loading spinner goes on
+// the panel manager's host layer. Called once per application start, before it runs.
+void installPanelServices();
