@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/director/Director.h"
 #include "engine/input/Touch.h"
 #include "engine/ui/UILayer.h"
 
@@ -10,6 +11,11 @@ namespace kv::ui {
 
 namespace {
 const char* kAutoScrollKey = "kv.ui.autoscroll";
+const char* kFlingKey = "kv.ui.fling";
+
+double now() {
+    return Director::instance().getTotalTime();
+}
 constexpr float kBounceSeconds = 0.2f;
 }  // namespace
 
@@ -127,6 +133,7 @@ void ScrollView::checkEdges(const Vec2& before) {
 
 void ScrollView::startAutoScroll(const Vec2& target, float seconds, bool attenuated) {
     stopAutoScroll();
+    stopFling();
     if (seconds <= 0) {
         moveInner(target - inner_->getPosition(), false);
         return;
@@ -204,6 +211,13 @@ void ScrollView::beginGesture(const Vec2& point) {
     dragging_ = false;
     gestureStart_ = point;
     stopAutoScroll();
+    stopFling();
+    fling_.begin(now());
+}
+
+void ScrollView::stopFling() {
+    fling_.stop();
+    unschedule(kFlingKey);
 }
 
 bool ScrollView::moveGesture(const Vec2& point, const Vec2& previous) {
@@ -216,14 +230,44 @@ bool ScrollView::moveGesture(const Vec2& point, const Vec2& previous) {
         if (along < UILayer::kDragThreshold) return false;
         dragging_ = true;
     }
-    moveInner(convertToNodeSpace(point) - convertToNodeSpace(previous), true);
+    Vec2 delta = convertToNodeSpace(point) - convertToNodeSpace(previous);
+    if (!allowsX()) delta.x = 0;
+    if (!allowsY()) delta.y = 0;
+    fling_.track(delta, now());
+    moveInner(delta, true);
     return true;
 }
 
 void ScrollView::endGesture() {
+    bool wasDragging = dragging_;
     gesture_ = false;
     dragging_ = false;
-    settle();
+    Vec2 pos = inner_->getPosition();
+    bool inside = pos.x >= minX() && pos.x <= maxX() && pos.y >= minY() && pos.y <= maxY();
+    if (!wasDragging || !inside || !fling_.release(now())) {
+        settle();
+        return;
+    }
+    schedule(
+        [this](float dt) {
+            Vec2 move;
+            if (!fling_.step(dt, move)) {
+                stopFling();
+                return;
+            }
+            Vec2 before = inner_->getPosition();
+            moveInner(move, true);
+            Vec2 after = inner_->getPosition();
+            // Stopped by an edge (or past it, with bounce): the glide ends there.
+            bool blocked = (move.x != 0 && after.x == before.x) ||
+                           (move.y != 0 && after.y == before.y) || after.x < minX() ||
+                           after.x > maxX() || after.y < minY() || after.y > maxY();
+            if (!fling_.isGliding() || blocked) {
+                stopFling();
+                settle();
+            }
+        },
+        kFlingKey, 0);
 }
 
 bool ScrollView::onTouchBegan(Touch* touch) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/ui/EventSource.h"
+#include "engine/ui/Fling.h"
 #include "engine/ui/Panel.h"
 
 namespace kv::ui {
@@ -29,8 +30,8 @@ enum class ScrollEvent {
 // view; at rest its top edge sits on the view's top. A drag scrolls once it passes the drag
 // threshold along the scroll direction; it also takes over drags that start on the children
 // (see ScrollShare). With bounce on the content follows the finger past its edges (at half
-// speed) and springs back on release; without it stops at the edges. Edge events fire when an
-// edge is reached.
+// speed) and springs back on release; without it stops at the edges. A quick release glides on,
+// slowing down, until it stops or meets an edge. Edge events fire when an edge is reached.
 class ScrollView : public Panel {
 public:
     static ScrollView* create();
@@ -60,7 +61,7 @@ public:
     void jumpToTop() { scrollToTop(0); }
     void jumpToBottom() { scrollToBottom(0); }
     void jumpToPercentVertical(float percent) { scrollToPercentVertical(percent, 0); }
-    bool isScrolling() const { return dragging_ || autoScrolling_; }
+    bool isScrolling() const { return dragging_ || autoScrolling_ || fling_.isGliding(); }
     bool isDragging() const { return dragging_; }
 
     using EventListener = std::function<void(ScrollView*, ScrollEvent)>;
@@ -100,6 +101,7 @@ private:
     bool moveGesture(const Vec2& point, const Vec2& previous);
     void endGesture();
     void checkEdges(const Vec2& before);
+    void stopFling();
     bool allowsX() const;
     bool allowsY() const;
 
@@ -111,6 +113,7 @@ private:
     bool gesture_ = false;
     bool dragging_ = false;
     Vec2 gestureStart_;
+    Fling fling_;
 
     bool autoScrolling_ = false;
     Vec2 autoFrom_, autoTo_;

@@ -133,6 +133,9 @@ bool UILayer::onTouchBegan(Touch* touch) {
     } else if (focusOnly) {
         track.focusWatch = true;
     }
+    if (track.focusWatch) {
+        focusFling_.begin(Director::instance().getTotalTime());
+    }
     touches_[touch->getId()] = std::move(track);
     return true;
 }
@@ -204,6 +207,14 @@ void UILayer::onTouchMoved(Touch* touch) {
 
 void UILayer::endTrack(Track& track, TouchPhase phase) {
     Touch* touch = track.touch.get();
+    if (track.focusPanning) {
+        bool others = false;
+        for (auto& [id, t] : touches_) others = others || t.focusPanning;
+        if (phase == TouchPhase::Ended && !others)
+            focusFling_.release(Director::instance().getTotalTime());
+        else
+            focusFling_.stop();
+    }
     if (track.owner) {
         track.owner->interceptChildTouch(phase, track.target.get(), touch);
         return;
@@ -243,9 +254,24 @@ void UILayer::resetTouches() {
     for (auto& [id, track] : tracks) endTrack(track, TouchPhase::Canceled);
 }
 
+void UILayer::onEnter() {
+    Layer::onEnter();
+    scheduleUpdate();
+}
+
 void UILayer::onExit() {
     resetTouches();
+    focusFling_.stop();
     Layer::onExit();
+}
+
+void UILayer::update(float dt) {
+    Vec2 move;
+    if (!focus_ || !focus_->isRunning() || !focusFling_.step(dt, move)) return;
+    Vec2 before = focus_->getPosition();
+    Vec2 after = clampFocusPosition(before + move, focus_->getScaleX());
+    focus_->setPosition(after);
+    if (after == before) focusFling_.stop();  // held by the window's edges
 }
 
 // --- scroll focus
@@ -312,9 +338,11 @@ void UILayer::panFocus(Track& track) {
     Vec2 now = touch->getLocation(), before = touch->getPreviousLocation();
     Vec2 delta = toParentSpace(parent, now) - toParentSpace(parent, before);
     focus_->setPosition(clampFocusPosition(focus_->getPosition() + delta, focus_->getScaleX()));
+    focusFling_.track(delta, Director::instance().getTotalTime());
 }
 
 void UILayer::pinchFocus() {
+    focusFling_.stop();
     std::vector<Touch*> fingers;
     for (auto& [id, t] : touches_)
         if (t.focusPanning) fingers.push_back(t.touch.get());

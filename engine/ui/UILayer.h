@@ -6,6 +6,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/Fling.h"
 #include "engine/ui/Widget.h"
 
 namespace kv::ui {
@@ -19,7 +20,8 @@ namespace kv::ui {
 //
 // Scroll focus: one widget (say a large map) that a drag pans and a pinch zooms, kept covering
 // the window. Drags that start on its touch-enabled children are taken over from them once the
-// finger moves, as scroll views do (see ScrollShare).
+// finger moves, as scroll views do (see ScrollShare). A quick release glides on; the layer's
+// per-frame update (scheduled while it runs) moves the glide.
 class UILayer : public Layer {
 public:
     static UILayer* create();
@@ -56,7 +58,10 @@ public:
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
+    void onEnter() override;
     void onExit() override;
+    void update(float dt) override;
+    bool isFocusGliding() const { return focusFling_.isGliding(); }
 
     // Movement (design units) after which a drag counts as a drag.
     static constexpr float kDragThreshold = 10.0f;
@@ -87,6 +92,7 @@ private:
 
     std::map<int, Track> touches_;
     RefPtr<Widget> focus_;
+    Fling focusFling_;
     float focusScaleMax_ = 1.0f;
 };
 

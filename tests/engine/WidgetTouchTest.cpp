@@ -228,6 +228,23 @@ TEST_F(WidgetTouchTest, ScrollFocusPansTakingTheTouchFromABuildingAndStaysOnScre
     EXPECT_EQ(map->getPosition(), Vec2(0, 0));
 }
 
+TEST_F(WidgetTouchTest, ScrollFocusGlidesAfterAQuickPan) {
+    Widget* map = box("map", -960, -640, 2880, 1920);
+    layer->setScrollFocus(map);
+    touches().touchBegan(0, 500, 300);
+    for (int x = 480; x >= 420; x -= 20) {
+        frames(1);
+        touches().touchMoved(0, float(x), 300);
+    }
+    touches().touchEnded(0, 420, 300);
+    float released = map->getPositionX();
+    EXPECT_TRUE(layer->isFocusGliding());
+    frames(90);
+    EXPECT_LT(map->getPositionX(), released - 100);
+    EXPECT_FALSE(layer->isFocusGliding());
+    EXPECT_GE(map->getPositionX(), 960 - 2880);  // still covering the window
+}
+
 // --- scroll views and their children
 
 class ScrollHandoffTest : public WidgetTouchTest {
@@ -309,6 +326,33 @@ TEST_F(ScrollHandoffTest, BounceFollowsPastTheEdgeAndSpringsBack) {
     touches().touchEnded(0, 100, 210);
     frames(30);
     EXPECT_FLOAT_EQ(innerY(), -200);
+}
+
+TEST_F(ScrollHandoffTest, AQuickReleaseGlidesOnAndARestedOneDoesNot) {
+    list->setInnerContainerSize(Size(200, 3000));
+    const float top = innerY();
+    touches().touchBegan(0, 100, 100);
+    for (int y = 120; y <= 180; y += 20) {
+        frames(1);
+        touches().touchMoved(0, 100, float(y));
+    }
+    touches().touchEnded(0, 100, 180);
+    const float released = innerY();
+    EXPECT_FLOAT_EQ(released, top + 80);
+    EXPECT_TRUE(list->isScrolling());
+    frames(120);
+    EXPECT_GT(innerY(), released + 100);  // 20 units a frame, slowing down
+    EXPECT_FALSE(list->isScrolling());
+    EXPECT_LE(innerY(), 0);
+
+    const float before = innerY();
+    touches().touchBegan(0, 100, 100);
+    frames(1);
+    touches().touchMoved(0, 100, 140);
+    frames(10);  // the finger rests before it lifts
+    touches().touchEnded(0, 100, 140);
+    frames(30);
+    EXPECT_FLOAT_EQ(innerY(), before + 40);
 }
 
 TEST_F(ScrollHandoffTest, PageViewTakesHorizontalDragsFromItsPagesChildren) {
