@@ -50,7 +50,7 @@ Color4B gradientAt(const LayerGradient& layer, Vec2 unit, float alpha) {
 
 DrawEffects spriteEffects(const Node& node, const std::string& program) {
     DrawEffects fx;
-    fx.gray = program == SceneWalker::kGrayProgram;
+    fx.gray = SceneWalker::isGrayProgram(program);
     if (auto* lit = dynamic_cast<const AmbientLight*>(&node)) {
         const float* light = lit->ambientLight();
         for (int i = 0; i < 3; ++i) fx.light[i] = light[i];
@@ -185,19 +185,9 @@ void SceneWalker::draw(Node& node, const DrawState& state) {
         }
         case Kind::ImageNode: {
             auto& image = static_cast<ui::ImageNode&>(node);
-            Texture2D* tex = image.getTexture();
-            if (!tex) return;
             DrawEffects fx;
-            fx.gray = image.isGray();
-            float tw = float(tex->pixelsWide()), th = float(tex->pixelsHigh());
-            quad.texture = tex;
-            quad.color =
-                quadColor(node.getDisplayedColor(), node.getDisplayedOpacity(), state.alpha);
-            for (const ui::ImageNode::Piece& piece : image.pieces()) {
-                placeQuad(quad, state.toWorld, piece.local);
-                mapQuadUV(quad, piece.region, tw, th, piece.flipX, piece.flipY);
-                emit(quad, fx);
-            }
+            fx.gray = isGrayProgram(image.getProgramName());
+            for (const TexturedQuad& q : image.quads(state)) emit(q, fx);
             return;
         }
     }

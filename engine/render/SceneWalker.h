@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -23,8 +24,10 @@ public:
     void draw(Node& node, const DrawState& state) override;
     void leave(Node& node, const DrawState& state) override;
 
-    // The name of the sprite program that draws in grey.
-    static constexpr const char* kGrayProgram = "ShaderMakeGrayTexture";
+    // The shader programs that draw in grey (the sprite effects' and the widgets').
+    static bool isGrayProgram(const std::string& name) {
+        return name == "ShaderMakeGrayTexture" || name == "ShaderUIGrayScale";
+    }
 
 private:
     enum class Kind {
