@@ -13,7 +13,9 @@ void usage() {
                  "usage: kelvora-host [--size WxH] [--writable DIR] [--frames N] [--dt SECONDS]\n"
                  "                    [--content DIR]... [--devserver]\n"
                  "  --devserver  run the development game server in-process on a free loopback\n"
-                 "               port, with a development session, and send requests there\n");
+                 "               port, with a development session, and send requests there\n"
+                 "%s",
+                 kDisplayUsage);
 }
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -66,6 +68,9 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out) {
             ++i;
         } else if (!std::strcmp(arg, "--devserver")) {
             out.devServer = true;
+        } else if (int used = parseDisplayOption(argc, argv, i, out.display); used != 0) {
+            if (used < 0) return false;
+            i += used - 1;
         } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
             usage();
             std::exit(0);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "host/DisplayOptions.h"
+
 namespace kvhost {
 
 // What the desktop host was asked to do, read from its command line.
@@ -14,6 +16,7 @@ struct HostOptions {
     double dt = 1.0 / 60.0;
     std::vector<std::string> contentRoots;
     bool devServer = false;  // run the development server in-process and use it
+    DisplayOptions display;  // screenshots and the window
 };
 
 // Returns false (with a message on stderr) for a command line it cannot use.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/render/cpu/CpuRenderer.h"
+#include "engine/render/null/NullRenderer.h"
+#include "host/DisplayOptions.h"
+#include "host/HostWindow.h"
+#include "host/ScreenshotSchedule.h"
+
+namespace kv {
+class Scene;
+}
+
+namespace kvhost {
+
+// What the host draws each frame. The software renderer always exists (render textures draw
+// through it); it renders a frame when the window shows one or a screenshot is due. Other frames
+// are walked by the null renderer, which only counts.
+class HostDisplay {
+public:
+    explicit HostDisplay(const DisplayOptions& options);
+    ~HostDisplay();
+
+    // Hooks into the director's frame; opens the window when asked and a display exists
+    // (otherwise says so and stays headless).
+    void start(int width, int height);
+    // Window events; false once the window was closed (always true headless).
+    bool pump();
+    // Headless, with timed screenshots only, and all of them written.
+    bool finished() const;
+    bool hasWindow() const { return window_.isOpen(); }
+    // Unhooks; logs the timed screenshots the run never reached.
+    void stop();
+
+private:
+    void drawFrame(kv::Scene& scene);
+
+    DisplayOptions options_;
+    ScreenshotSchedule schedule_;
+    kv::CpuRenderer cpu_;
+    kv::NullRenderer null_;
+    HostWindow window_;
+    bool started_ = false;
+};
+
+}  // namespace kvhost

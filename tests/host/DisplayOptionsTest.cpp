@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/HostOptions.h"
+#include "host/ScreenshotSchedule.h"
+
+namespace {
+
+bool parse(std::vector<std::string> args, kvhost::HostOptions& out) {
+    args.insert(args.begin(), "kelvora-host");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return kvhost::parseHostOptions(int(argv.size()), argv.data(), out);
+}
+
+TEST(DisplayOptionsTest, ScreenshotAndWindowOptionsMixWithTheOthers) {
+    kvhost::HostOptions o;
+    ASSERT_TRUE(
+        parse({"--screenshot-at", "1.5:out/a.png", "--frames", "10", "--screenshot-at", "0:b:c.png",
+               "--window", "--screenshot-every", "0.25", "shots", "--size", "320x200"},
+              o));
+    ASSERT_EQ(o.display.screenshotsAt.size(), 2u);
+    EXPECT_DOUBLE_EQ(o.display.screenshotsAt[0].seconds, 1.5);
+    EXPECT_EQ(o.display.screenshotsAt[0].file, "out/a.png");
+    EXPECT_EQ(o.display.screenshotsAt[1].file, "b:c.png");  // only the first colon splits
+    EXPECT_TRUE(o.display.window);
+    EXPECT_DOUBLE_EQ(o.display.screenshotEvery, 0.25);
+    EXPECT_EQ(o.display.screenshotDir, "shots");
+    EXPECT_EQ(o.frames, 10);
+    EXPECT_EQ(o.width, 320);
+}
+
+TEST(DisplayOptionsTest, BadValuesAreRefused) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--screenshot-at"},
+        {"--screenshot-at", "1.5"},
+        {"--screenshot-at", "x:a"},
+        {"--screenshot-at", "-1:a.png"},
+        {"--screenshot-at", "2:"},
+        {"--screenshot-at", "nan:a.png"},
+        {"--screenshot-at", "1s:a"},
+        {"--screenshot-every", "0", "dir"},
+        {"--screenshot-every", "1"},
+        {"--screenshot-every", "inf", "dir"},
+        {"--screenshot-every", "x", "dir"},
+    };
+    for (const auto& args : bad) {
+        kvhost::HostOptions o;
+        EXPECT_FALSE(parse(args, o)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    }
+}
+
+TEST(ScreenshotScheduleTest, ShotsFallOnTheFirstFrameReachingTheirTime) {
+    kvhost::DisplayOptions d;
+    d.screenshotsAt = {{0.5, "half.png"}, {0.5, "again.png"}, {2.0, "late.png"}};
+    kvhost::ScreenshotSchedule s(d);
+    EXPECT_FALSE(s.empty());
+    std::vector<std::pair<int, std::string>> taken;
+    double t = 0;
+    for (int frame = 1; frame <= 60; ++frame) {
+        t += 1.0 / 60.0;  // sums of deltas: 30 frames make 0.5 only roughly
+        for (auto& f : s.due(t)) taken.push_back({frame, f});
+    }
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0], std::make_pair(30, std::string("half.png")));
+    EXPECT_EQ(taken[1], std::make_pair(30, std::string("again.png")));
+    EXPECT_FALSE(s.finished());
+    ASSERT_EQ(s.pending().size(), 1u);
+    EXPECT_EQ(s.pending()[0].file, "late.png");
+    EXPECT_EQ(s.due(5.0), std::vector<std::string>{"late.png"});
+    EXPECT_TRUE(s.finished());
+    EXPECT_TRUE(s.due(6.0).empty());
+}
+
+TEST(ScreenshotScheduleTest, PeriodicShotsTakeOnePerIntervalReached) {
+    kvhost::DisplayOptions d;
+    d.screenshotEvery = 0.5;
+    d.screenshotDir = "shots";
+    kvhost::ScreenshotSchedule s(d);
+    EXPECT_TRUE(s.due(0.4).empty());
+    EXPECT_EQ(s.due(0.5), std::vector<std::string>{"shots/shot-00000.500.png"});
+    EXPECT_TRUE(s.due(0.6).empty());
+    // A long frame passing two intervals takes one shot, for the last one reached.
+    EXPECT_EQ(s.due(1.7), std::vector<std::string>{"shots/shot-00001.500.png"});
+    EXPECT_EQ(s.due(2.0), std::vector<std::string>{"shots/shot-00002.000.png"});
+    EXPECT_FALSE(s.finished());  // periodic shots never finish a run
+    EXPECT_TRUE(kvhost::ScreenshotSchedule(kvhost::DisplayOptions()).empty());
+}
+
+}  // namespace

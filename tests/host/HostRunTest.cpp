@@ -1,0 +1,96 @@
+// Runs the built host the way a developer or CI does.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "TempDir.h"
+
+namespace {
+
+struct HostRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the host over the sample pack with `env` (assignments or "-u NAME") and `args`.
+HostRun runHost(const std::string& env, const std::string& args, const kvtest::TempDir& dir) {
+    std::string cmd = "env " + env + " " KV_HOST_BINARY " --writable " + dir.file("w") +
+                      " --content " KV_SOURCE_DIR "/content --content " KV_BUILD_DIR "/content " +
+                      args + " 2>&1";
+    HostRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+void expectPng(const std::string& path, int w, int h) {
+    int pw = 0, ph = 0, n = 0;
+    stbi_uc* px = stbi_load(path.c_str(), &pw, &ph, &n, 4);
+    ASSERT_NE(px, nullptr) << path;
+    EXPECT_EQ(pw, w);
+    EXPECT_EQ(ph, h);
+    stbi_image_free(px);
+}
+
+TEST(HostRunTest, TimedScreenshotsEndAHeadlessRun) {
+    kvtest::TempDir dir;
+    // Real time, no --frames: the run ends once the last timed shot is written.
+    HostRun r = runHost("",
+                    "--size 200x120 --screenshot-at 0.1:" + dir.file("a.png") +
+                        " --screenshot-at 0.3:" + dir.file("shots/b.png"),
+                    dir);
+    EXPECT_EQ(r.status, 0) << r.output;
+    expectPng(dir.file("a.png"), 200, 120);
+    expectPng(dir.file("shots/b.png"), 200, 120);
+    EXPECT_NE(r.output.find("host: screenshot"), std::string::npos);
+}
+
+TEST(HostRunTest, PeriodicShotsAndShotsBeyondTheRun) {
+    kvtest::TempDir dir;
+    HostRun r = runHost("",
+                    "--size 64x48 --frames 40 --dt 0.025 --screenshot-every 0.5 " +
+                        dir.file("every") + " --screenshot-at 9:" + dir.file("never.png"),
+                    dir);
+    EXPECT_EQ(r.status, 0) << r.output;
+    expectPng(dir.file("every/shot-00000.500.png"), 64, 48);
+    expectPng(dir.file("every/shot-00001.000.png"), 64, 48);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("never.png")));
+    EXPECT_NE(r.output.find("the run ended before 9.000 s"), std::string::npos) << r.output;
+}
+
+TEST(HostRunTest, WindowWithoutADisplayFallsBackToHeadless) {
+    kvtest::TempDir dir;
+    HostRun r = runHost("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                    "--window --frames 3 --size 64x48", dir);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("--window: no display"), std::string::npos) << r.output;
+}
+
+TEST(HostRunTest, WindowOnTheDummyVideoDriver) {
+#if !KV_HAVE_SDL2
+    GTEST_SKIP() << "built without SDL2";
+#endif
+    kvtest::TempDir dir;
+    HostRun r = runHost("SDL_VIDEODRIVER=dummy",
+                    "--window --frames 5 --size 64x48 --screenshot-at 0:" + dir.file("w.png"), dir);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("host: window 64x48"), std::string::npos) << r.output;
+    expectPng(dir.file("w.png"), 64, 48);
+}
+
+TEST(HostRunTest, BadDisplayOptionStopsTheHost) {
+    kvtest::TempDir dir;
+    HostRun r = runHost("", "--screenshot-at soon", dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("--screenshot-at wants SECONDS:FILE"), std::string::npos);
+}
+
+}  // namespace
