@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "engine/director/Director.h"
+#include "net/LoginServices.h"
 #include "net/NetServices.h"
 #include "player/PlayerServices.h"
 #include "ui/PanelServices.h"
@@ -25,6 +26,7 @@ bool startApplication(int width, int height) {
     installNetServices();
     installPlayerServices();
     installPanelServices();
+    installLoginServices();
     app->run();
     return true;
 }

@@ -1,5 +1,18 @@
 #include "app/MainLayer.h"
 
+#include <cstdio>
+#include <vector>
+
+#include "Classes/data/GameDataMgr.h"
+#include "Classes/player/VXObjectManager.h"
+#include "chat/WordFilter.h"
+#include "engine/input/Accelerometer.h"
+#include "engine/log/Log.h"
+#include "engine/platform/NotificationCenter.h"
+#include "net/CGlobalData.h"
+#include "net/CLoginMgr.h"
+#include "net/LoginHooks.h"
+
 namespace {
 
 CMainLayer*& instanceSlot() {
@@ -13,7 +26,10 @@ CMainLayer* CMainLayer::GetInstance() {
     CMainLayer*& layer = instanceSlot();
     if (!layer) {
         layer = new CMainLayer();  // the creator's reference keeps it for the process
-        // Seam: the login flow starts here (panel host layer, first-login flag, InitGame).
+        layer->panelLayer_ = kv::Layer::create();
+        layer->addChild(layer->panelLayer_);
+        CGlobalData::GetInst()->setFirstLogin(true);
+        layer->InitGame();
     }
     return layer;
 }
@@ -28,4 +44,34 @@ void CMainLayer::DestroyInstance() {
     layer->removeFromParent();
     layer->release();
     layer = nullptr;
+}
+
+void CMainLayer::InitGame() {
+    LoginHooks::instance().InitPanelManager(panelLayer_);
+    InitObject();
+    CLoginMgr::GetInst()->showLoginPanel();
+}
+
+void CMainLayer::InitObject() {
+    CGameDataMgr* data = CGameDataMgr::GetInst();
+    CVXObjectManager* objects = CVXObjectManager::GetInst();
+    // The item objects take their count 0 from their own construction.
+    for (const SmaterialCfg* rec : data->GetMaterialTable().GetList())
+        objects->CreateVXObject(rec->id, OBJECT_TYPE_MATERIAL);
+    for (const SgemCfg* rec : data->GetGemTable().GetList())
+        objects->CreateVXObject(rec->id, OBJECT_TYPE_GEM);
+    for (const SroleCfg* rec : data->GetRoleTable().GetList())
+        objects->CreateVXObject(rec->id, OBJECT_TYPE_ROLE_CARD);
+    const size_t words = WordFilter::GetInstance()->Addfile(kSensitiveWordsFile);
+    kv::log("login: placeholder objects made, %zu sensitive words read", words);
+}
+
+void CMainLayer::didAccelerate(const kv::Acceleration& value) {
+    char buf[400];  // the longest double in %lf
+    std::vector<std::string> readings;
+    for (double v : {value.x, value.y, value.z, value.timestamp}) {
+        std::snprintf(buf, sizeof buf, "%lf", v);
+        readings.emplace_back(buf);
+    }
+    kv::NotificationCenter::instance().postNotification(kGravityNotification, &readings);
 }

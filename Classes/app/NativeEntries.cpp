@@ -1,8 +1,8 @@
 #include "app/NativeEntries.h"
 
 #include "app/AppHooks.h"
+#include "app/NotificationHelper.h"
 #include "app/PreLoginScene.h"
-#include "engine/script/ScriptHost.h"
 #include "engine/settings/UserSettings.h"
 
 void setInfo(const char* uid, const char* token, const char* channel) {
@@ -21,8 +21,7 @@ void paySuccess() {
 }
 
 void sendNotification() {
-    kv::ScriptHost::instance().executeString(
-        "require 'ceremony/helper/notifications' ; registerAllNotifications()");
+    CNotificationHelper::sharedHelper()->getNotificationFromLua();
 }
 
 void quitPreLoginScene() {

@@ -89,6 +89,8 @@ public:
     const SgemOpenCfgContainer& GetGemOpenTable() const { return *gemOpen_; }
     const SequipsCfgContainer& GetEquipsTable() const { return *equips_; }
     const SroleCfgContainer& GetRoleTable() const { return *role_; }
+    const SmaterialCfgContainer& GetMaterialTable() const { return *material_; }
+    const SgemCfgContainer& GetGemTable() const { return *gem_; }
     const SserverListPaltformContainer& GetServerListTable() const { return *serverList_; }
     const SmultiLanguageCfgContainer& GetMultiLanguageTable() const { return *multiLanguage_; }
 

@@ -160,6 +160,10 @@ public:
     void resetSendUpdatePayTimes() { payPolls_ = 0; }
     int GetSendUpdatePayTimes() const { return payPolls_; }
 
+    // Whether a cash answer arrived since the payment poller cleared the flag.
+    bool IsCashUpdated() const { return cashUpdated_; }
+    void SetCashUpdated(bool updated) { cashUpdated_ = updated; }
+
     static constexpr int kMaxPayPolls = 5;
     static constexpr const char* kPayPollKey = "RequestUserCash";
 
@@ -185,4 +189,5 @@ private:
     std::unique_ptr<std::map<int, SRoleTrainSlot>> train_;
     SFightForce fight_;
     int payPolls_ = 0;
+    bool cashUpdated_ = false;
 };

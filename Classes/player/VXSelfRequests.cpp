@@ -39,6 +39,7 @@ void CVXSelfObject::ApplyCashAnswer(kv::JsonDocument* response) {
     SetAttrData(E_SELF_ATTR_CASH, data.getInt("cash", -1));
     SetPlayerVIP(data.getInt("vip", -1));
     updateActivityList(data);
+    cashUpdated_ = true;
     UpdateMainCity();
     PlayerHooks::instance().RefreshOpenPanels();
 }

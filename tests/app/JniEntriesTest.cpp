@@ -81,8 +81,8 @@ TEST_F(JniEntriesTest, DeviceIdGoesToTheUserSettings) {
 
 TEST_F(JniEntriesTest, InitStartsOnceAndCloseLeavesTheLogo) {
     int logins = 0;
-    AppHooks::instance().showSdkLogin = [&] { ++logins; };
     Java_org_kelvora_engine_KvRenderer_nativeInit(env(), nullptr, 1280, 720);
+    AppHooks::instance().showSdkLogin = [&] { ++logins; };  // in place of the SDK bridge
     Java_org_kelvora_engine_KvRenderer_nativeInit(env(), nullptr, 640, 480);
     EXPECT_EQ(kv::Director::instance().getFrameSize(), kv::Size(1280, 720));
     EXPECT_NE(CPreLoginScene::sm_gpPreLogin, nullptr);

@@ -73,8 +73,9 @@ class LogoSceneTest : public LaunchTest {
 protected:
     void SetUp() override {
         LaunchTest::SetUp();
-        AppHooks::instance().showSdkLogin = [this] { ++sdkLogins_; };
         ASSERT_TRUE(startApplication(1136, 640));
+        // After the start: the start installs the real SDK bridge.
+        AppHooks::instance().showSdkLogin = [this] { ++sdkLogins_; };
     }
     static kv::Scene* running() { return kv::Director::instance().getRunningScene(); }
     // The main scene is running with the login layer in it.

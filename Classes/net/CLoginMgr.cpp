@@ -1,0 +1,72 @@
+#include "net/CLoginMgr.h"
+
+#include "app/ScriptBridge.h"
+#include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "net/LoginHooks.h"
+#include "net/MessageHooks.h"
+
+CLoginMgr* CLoginMgr::GetInst() {
+    static CLoginMgr* mgr = new CLoginMgr();
+    return mgr;
+}
+
+void CLoginMgr::showLoginPanel() {
+    executeVoidFunc("loginMgr_showLoginPanel", "");
+}
+
+void CLoginMgr::registerLoginSchedule() {
+    executeVoidFunc("loginMgr_registerLoginSchedule", "");
+}
+
+void CLoginMgr::hideLoginBar() {
+    executeVoidFunc("loginMgr_hideLoginBar", "");
+}
+
+void CLoginMgr::ShowInputNamePanel() {
+    executeVoidFunc("loginMgr_showInputNamePanel", "");
+}
+
+void CLoginMgr::HideInputNamePanel() {
+    executeVoidFunc("loginMgr_hideInputNamePanel", "");
+}
+
+void CLoginMgr::setServerInfo() {
+    executeVoidFunc("loginMgr_setServerInfo", "");
+}
+
+void CLoginMgr::isMaintenance() {
+    executeVoidFunc("loginMgr_isMaintenance", "");
+}
+
+void CLoginMgr::checkDynamicUpdate() {
+    executeVoidFunc("loginMgr_checkDynamicUpdate", "");
+}
+
+void CLoginMgr::showMainTainPanel() {
+    executeVoidFunc("loginMgr_showMainTainPanel", "");
+}
+
+void CLoginMgr::checkUpdateUi(bool show) {
+    executeVoidFunc("loginMgr_checkUpdateUi", "b", show ? 1 : 0);
+}
+
+void CLoginMgr::ExitGame() {
+    MessageHooks::instance().exitProcess(-1);
+}
+
+void CLoginMgr::resetForTests() {
+    username_.clear();
+    loginPanel_ = false;
+}
+
+void OpenLogin() {
+    CLoginMgr::GetInst()->showLoginPanel();
+    CLoginMgr::GetInst()->ShowInputNamePanel();
+}
+
+void OpenFirst() {
+    LoginHooks::instance().CloseAllPanels();
+    OpenLogin();
+    kv::TouchDispatcher::instance().setDispatchEvents(true);
+}

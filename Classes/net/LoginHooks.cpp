@@ -1,0 +1,36 @@
+#include "net/LoginHooks.h"
+
+#include "app/AppHooks.h"
+
+LoginHooks& LoginHooks::instance() {
+    static LoginHooks* hooks = new LoginHooks();
+    return *hooks;
+}
+
+void LoginHooks::InitPanelManager(kv::Layer* host) const {
+    AppHooks::call(initPanelManager, "panel manager (CUIManager)", host);
+}
+
+void LoginHooks::CloseAllPanels() const {
+    AppHooks::call(closeAllPanels, "closing all panels (CUIManager)");
+}
+
+void LoginHooks::SetVersionData(const std::string& json) const {
+    AppHooks::call(setVersionData, "version data (SetVersionData)", json);
+}
+
+void LoginHooks::PreCloseAll() const {
+    AppHooks::call(preCloseAll, "reset (preCloseAll)");
+}
+
+void LoginHooks::ReLoadClearData() const {
+    AppHooks::call(reloadClearData, "player data reset (CUserdata::ReLoadClearData)");
+}
+
+void LoginHooks::IngestUserData(kv::JsonDocument& answer) const {
+    AppHooks::call(ingestUserData, "user data ingest (CUserdata::ParseJsonUserData)", answer);
+}
+
+void LoginHooks::SetServerTime(int64_t serverTime) const {
+    AppHooks::call(setServerTime, "player server time (CUserdata)", serverTime);
+}
