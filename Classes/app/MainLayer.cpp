@@ -11,7 +11,7 @@
 #include "engine/platform/NotificationCenter.h"
 #include "net/CGlobalData.h"
 #include "net/CLoginMgr.h"
-#include "net/LoginHooks.h"
+#include "ui/root_ui_impl.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void CMainLayer::DestroyInstance() {
 }
 
 void CMainLayer::InitGame() {
-    LoginHooks::instance().InitPanelManager(panelLayer_);
+    CUIManager::GetInstance()->Init(panelLayer_, "");
     InitObject();
     CLoginMgr::GetInst()->showLoginPanel();
 }

@@ -3,8 +3,8 @@
 #include "app/ScriptBridge.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
-#include "net/LoginHooks.h"
 #include "net/MessageHooks.h"
+#include "ui/PanelFunctions.h"
 
 CLoginMgr* CLoginMgr::GetInst() {
     static CLoginMgr* mgr = new CLoginMgr();
@@ -66,7 +66,7 @@ void OpenLogin() {
 }
 
 void OpenFirst() {
-    LoginHooks::instance().CloseAllPanels();
+    CloseAllPanels();
     OpenLogin();
     kv::TouchDispatcher::instance().setDispatchEvents(true);
 }

@@ -7,14 +7,6 @@ LoginHooks& LoginHooks::instance() {
     return *hooks;
 }
 
-void LoginHooks::InitPanelManager(kv::Layer* host) const {
-    AppHooks::call(initPanelManager, "panel manager (CUIManager)", host);
-}
-
-void LoginHooks::CloseAllPanels() const {
-    AppHooks::call(closeAllPanels, "closing all panels (CUIManager)");
-}
-
 void LoginHooks::SetVersionData(const std::string& json) const {
     AppHooks::call(setVersionData, "version data (SetVersionData)", json);
 }

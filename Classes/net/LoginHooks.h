@@ -6,18 +6,13 @@
 
 namespace kv {
 class JsonDocument;
-class Layer;
 }  // namespace kv
 
 // Where the login reaches parts of the game that live in other subsystems and may arrive
-// later: the panel manager, the resource updater and the user-data ingest. Each seam logs
+// later: the resource updater and the user-data ingest. Each seam logs
 // "<what>: not available yet" while it is empty, so a missing piece shows in the log of a run;
 // the owners install their functions when they start, tests install recording ones.
 struct LoginHooks {
-    // The panel manager takes `host` as the layer its panels go on (`CUIManager`).
-    std::function<void(kv::Layer* host)> initPanelManager;
-    // Closes every panel (`CUIManager`).
-    std::function<void()> closeAllPanels;
     // The version data of the server list, as JSON text (`SetVersionData`).
     std::function<void(const std::string& json)> setVersionData;
     // The reset before the login is shown again (`preCloseAll`).
@@ -34,8 +29,6 @@ struct LoginHooks {
     // Every seam back to empty.
     void reset() { *this = LoginHooks(); }
 
-    void InitPanelManager(kv::Layer* host) const;
-    void CloseAllPanels() const;
     void SetVersionData(const std::string& json) const;
     void PreCloseAll() const;
     void ReLoadClearData() const;
