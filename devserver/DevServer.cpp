@@ -143,6 +143,7 @@ void DevServer::stop() {
         impl.stopping = true;
     }
     impl.wake.notify_all();
+    content_.wakeStalls();
     if (!impl.server) return;
     // The listener may not have started yet; its stop only works once it runs.
     bool stopped = false;
@@ -226,6 +227,7 @@ bool DevServer::bind(int port) {
                     res.status = a.status;
                     res.set_content(a.body, "application/json");
                 });
+    content_.addRoutes(*server);
 
     int bound = port == 0 ? server->bind_to_any_port(config.host)
                           : (server->bind_to_port(config.host, port) ? port : -1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devserver/Config.h"
+#include "devserver/ContentServer.h"
 #include "devserver/Fault.h"
 #include "devserver/Feedback.h"
 #include "devserver/GameProtocol.h"
@@ -18,6 +19,7 @@ constexpr const char kGamePath[] = "/game";              // POST: the game proto
 constexpr const char kFeedbackPath[] = "/feedback";      // GET: feedback messages
 constexpr const char kServerListPath[] = "/serverlist";  // GET: the server list
 constexpr const char kGatewayPath[] = "/gateway";        // GET: the gateway login
+// kContentPath (ContentServer.h)                           GET: published content
 
 // The development game server over HTTP (plain, loopback by default). It serves the game
 // protocol and the feedback URL; handlers and faults go to its protocol.
@@ -59,6 +61,13 @@ public:
     // Feedback messages received so far, oldest first.
     std::vector<FeedbackEntry> feedback() const;
 
+    // The content server under kContentPath (resource updates).
+    ContentServer& content() { return content_; }
+    // The version data block of the server list ("version" member): "" while no content is
+    // published.
+    std::string versionData() const { return content_.versionDataText(baseUrl()); }
+    std::string contentUrl() const { return baseUrl() + kContentPath; }
+
 private:
     struct Impl;
     bool bind(int port);
@@ -66,6 +75,7 @@ private:
     GameProtocol protocol_;
     LoginService login_;
     std::shared_ptr<UserAccounts> accounts_ = std::make_shared<UserAccounts>();
+    ContentServer content_;
     std::unique_ptr<Impl> impl_;
 };
 

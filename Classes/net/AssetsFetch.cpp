@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -26,9 +27,28 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* cancel = static_cast<const std::atomic<bool>*>(user);
-    return cancel && cancel->load() ? 1 : 0;
+// Watches a transfer for cancellation and for a stall: curl's own low-speed check averages over
+// several seconds, so a transfer that stops after a burst would live on well past the time-out.
+struct Watch {
+    const std::atomic<bool>* cancel = nullptr;
+    std::chrono::milliseconds stall{0};
+    curl_off_t moved = -1;
+    std::chrono::steady_clock::time_point lastMove;
+    bool stalled = false;
+};
+
+int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* w = static_cast<Watch*>(user);
+    if (w->cancel && w->cancel->load()) return 1;
+    auto now = std::chrono::steady_clock::now();
+    if (dlnow + ulnow != w->moved) {
+        w->moved = dlnow + ulnow;
+        w->lastMove = now;
+    } else if (w->stall.count() > 0 && now - w->lastMove >= w->stall) {
+        w->stalled = true;
+        return 1;
+    }
+    return 0;
 }
 
 int perform(const std::string& url, const AssetsFetchOptions& options, Sink& sink) {
@@ -44,16 +64,18 @@ int perform(const std::string& url, const AssetsFetchOptions& options, Sink& sin
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
-    if (options.stallTimeoutSeconds > 0) {
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options.stallTimeoutSeconds);
-    }
+    Watch watch;
+    watch.cancel = options.cancel;
+    watch.stall =
+        std::chrono::seconds(options.stallTimeoutSeconds > 0 ? options.stallTimeoutSeconds : 0);
+    watch.lastMove = std::chrono::steady_clock::now();
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options.cancel));
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &watch);
     CURLcode code = curl_easy_perform(easy);
+    if (code == CURLE_ABORTED_BY_CALLBACK && watch.stalled) code = CURLE_OPERATION_TIMEDOUT;
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(easy);
