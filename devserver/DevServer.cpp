@@ -215,12 +215,12 @@ bool DevServer::bind(int port) {
 
     LoginService& login = login_;
     DevServer* owner = this;
-    server->Get(kServerListPath,
-                [&login, owner](const httplib::Request& req, httplib::Response& res) {
-                    LoginAnswer a = login.serverList(queryOf(req), owner->baseUrl());
-                    res.status = a.status;
-                    res.set_content(a.body, "application/json");
-                });
+    server->Get(
+        kServerListPath, [&login, owner](const httplib::Request& req, httplib::Response& res) {
+            LoginAnswer a = login.serverList(queryOf(req), owner->baseUrl(), owner->versionData());
+            res.status = a.status;
+            res.set_content(a.body, "application/json");
+        });
     server->Get(kGatewayPath,
                 [&login, &protocol, owner](const httplib::Request& req, httplib::Response& res) {
                     LoginAnswer a = login.gateway(queryOf(req), owner->gameUrl(), protocol);

@@ -63,7 +63,8 @@ std::string LoginService::expectedSign(const std::string& channel) const {
     return kv::md5Hex(lowerAscii(channel + signWord_));
 }
 
-LoginAnswer LoginService::serverList(const Form& query, const std::string& baseUrl) {
+LoginAnswer LoginService::serverList(const Form& query, const std::string& baseUrl,
+                                     const std::string& versionData) {
     const std::string uid = field(query, "uid");
     const std::string token = field(query, "token");
     const std::string channel = field(query, "channel");
@@ -98,6 +99,7 @@ LoginAnswer LoginService::serverList(const Form& query, const std::string& baseU
     doc.setInt("white", 1);
     doc.setString("platform", "devserver");
     doc.setString("feedback", baseUrl + "/feedback");
+    if (!versionData.empty()) doc.setString("version", versionData);
     kv::JsonValue list = doc.setArray("server_list");
     kv::JsonValue server = list.appendObject();
     server.setInt("id", 1);

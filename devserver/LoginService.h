@@ -35,7 +35,10 @@ public:
     // carries a minimal player.
     void setPlayerTemplate(const kv::JsonDocument& data);
 
-    LoginAnswer serverList(const Form& query, const std::string& baseUrl);
+    // `versionData`: the resource-update block handed on as the text of "version" (none when
+    // empty).
+    LoginAnswer serverList(const Form& query, const std::string& baseUrl,
+                           const std::string& versionData = "");
     LoginAnswer gateway(const Form& query, const std::string& gameUrl, GameProtocol& protocol);
     kv::JsonDocument login(const Request& request);
 
