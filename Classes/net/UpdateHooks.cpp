@@ -4,6 +4,8 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "ui/PanelFunctions.h"
+#include "ui/root_ui_impl.h"
 
 UpdateHooks& UpdateHooks::instance() {
     static UpdateHooks* hooks = [] {
@@ -16,12 +18,26 @@ UpdateHooks& UpdateHooks::instance() {
 
 void UpdateHooks::reset() {
     addClipLayer = [](kv::Layer* layer) {
+        if (!layer) return;
+        CUIManager* ui = CUIManager::existingInstance();
+        if (ui && ui->getHostLayer()) {
+            ui->AddCCLayer(layer);
+            return;
+        }
         kv::Scene* scene = kv::Director::instance().getRunningScene();
-        if (scene && layer) scene->addChild(layer, layer->getLocalZOrder());
+        if (scene) scene->addChild(layer, layer->getLocalZOrder());
     };
     removeClipLayer = [](kv::Layer* layer) {
-        if (layer) layer->removeFromParent();
+        if (!layer) return;
+        if (CUIManager* ui = CUIManager::existingInstance()) ui->RemoveCCLayer(layer);
+        if (layer->getParent()) layer->removeFromParent();
     };
-    closeAllPanels = [] { kv::log("close all panels: no panel manager yet"); };
+    closeAllPanels = [] {
+        if (CUIManager::existingInstance()) {
+            CloseAllPanels();
+        } else {
+            kv::log("close all panels: no panel manager yet");
+        }
+    };
     leaveGoldMine = [] { kv::log("leave the gold mine: no gold mine yet"); };
 }

@@ -7,15 +7,16 @@ class Layer;
 }
 
 // Where the updater and the reset reach parts of the game that live elsewhere: the panel
-// manager's clip layers and its close-all, and the gold mine. Each hook has a working default so
-// the updater runs before those parts exist; they install their own functions when they start.
+// manager's clip layers and its close-all, and the gold mine. Each hook has a working default
+// (the panel manager when it exists) so the updater runs without those parts; tests and the
+// gold mine install their own functions.
 struct UpdateHooks {
-    // Puts a layer into the panel manager's clip layers (`CUIManager::AddCCLayer`).
-    // Default: the running scene, at the layer's z-order.
+    // Puts a layer into the panel manager's clip layers (`CUIManager::AddCCLayer`), or into
+    // the running scene while there is no panel manager.
     std::function<void(kv::Layer*)> addClipLayer;
     // Takes it out again (`RemoveCCLayer`). Default: removes it from its parent.
     std::function<void(kv::Layer*)> removeClipLayer;
-    // Closes every panel. Default: logs that no panel manager is there.
+    // Closes every panel (`CloseAllPanels`).
     std::function<void()> closeAllPanels;
     // Leaves the gold mine screen and its polls. Default: logs that there is none.
     std::function<void()> leaveGoldMine;

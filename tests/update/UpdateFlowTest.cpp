@@ -4,6 +4,7 @@
 
 #include "UpdateFixture.h"
 #include "engine/crypto/Md5.h"
+#include "ui/root_ui_impl.h"
 
 namespace updatetest {
 namespace {
@@ -165,6 +166,23 @@ TEST_F(UpdateTest, SuccessDropsTablesThenRebuildsHoldersThenRunsTheStartupAgain)
     EXPECT_EQ(update(), "progress:100,redo,ui:true");
     EXPECT_EQ(order, (std::vector<std::string>{"drop", "rebuild:tables"}));
     EXPECT_TRUE(log_.contains("tables dropped: effects"));
+}
+
+TEST_F(UpdateTest, BlockerGoesIntoThePanelManagersClipLayersWhileItExists) {
+    kv::Layer* host = kv::Layer::create();
+    scene_->addChild(host);
+    CUIManager::GetInstance()->Init(host, "");
+    publish({{"a.txt", "a"}});
+    check();
+    StartUpdatingVersionForNow(true, true);
+    ASSERT_NE(UpdateManager::GetInst()->blocker(), nullptr);
+    EXPECT_EQ(UpdateManager::GetInst()->blocker()->getParent(), host);
+    EXPECT_EQ(UpdateManager::GetInst()->blocker()->getLocalZOrder(), 9999999);
+    size_t hostChildren = host->getChildrenCount();
+    ASSERT_TRUE(pumpUntil([] { return eventsContain("ui:"); }));
+    EXPECT_EQ(host->getChildrenCount(), hostChildren - 1);
+    EXPECT_TRUE(kv::Director::instance().isTouchDispatchEnabled());
+    CUIManager::purgeInstance();
 }
 
 TEST_F(UpdateTest, StartingWithoutACheckedUpdateTellsTheScriptsAtOnce) {
