@@ -3,11 +3,11 @@
 #include "app/AppHooks.h"
 #include "net/CGlobalData.h"
 #include "net/CMessageMgr.h"
-#include "net/UpdateManager.h"
+#include "net/UpdateServices.h"
 
 void installNetServices() {
     AppHooks& hooks = AppHooks::instance();
     hooks.sdkPlatform = [] { return CGlobalData::GetInst()->getServerPlatform(); };
     hooks.addShutdownHook("request manager", &CMessageMgr::purgeInstance);
-    hooks.addShutdownHook("resource updater", &UpdateManager::purge);
+    installUpdateServices();
 }

@@ -4,6 +4,10 @@
 
 #include "UpdateFixture.h"
 #include "engine/crypto/Md5.h"
+#include "engine/net/HttpBlocking.h"
+#include "net/LoginHooks.h"
+#include "net/ServerList.h"
+#include "net/UpdateServices.h"
 #include "ui/root_ui_impl.h"
 
 namespace updatetest {
@@ -183,6 +187,30 @@ TEST_F(UpdateTest, BlockerGoesIntoThePanelManagersClipLayersWhileItExists) {
     EXPECT_EQ(host->getChildrenCount(), hostChildren - 1);
     EXPECT_TRUE(kv::Director::instance().isTouchDispatchEnabled());
     CUIManager::purgeInstance();
+}
+
+TEST_F(UpdateTest, ServerListVersionDataReachesTheUpdaterThroughTheLogin) {
+    installUpdateServices();
+    kvdev::ContentPublisher p;
+    p.addFile("a.txt", "from the list");
+    kvdev::PublishedContent published;
+    ASSERT_TRUE(p.publish(content_, kvdev::PublishOptions(), &published));
+    server_.content().serve(published);
+    ASSERT_FALSE(assets()->isSetupFromVersionData());
+
+    kv::HttpResponse list = kv::httpGetBlocking(
+        server_.baseUrl() +
+            "/serverlist?uid=u&token=t&channel=c&sign=" + server_.login().expectedSign("c"),
+        5);
+    ASSERT_TRUE(list.succeeded) << list.errorText;
+    auto answer = ParseServerListAnswer(list.body);
+    ASSERT_TRUE(answer && answer->version);
+    ApplyServerListToGlobalData(*answer);
+    EXPECT_TRUE(assets()->isSetupFromVersionData());
+    EXPECT_EQ(check(), "version:" + published.version + ",size:13,check:true");
+    EXPECT_EQ(update(), "progress:100,redo,ui:true");
+    EXPECT_EQ(gameRead("a.txt"), "from the list");
+    LoginHooks::instance().reset();
 }
 
 TEST_F(UpdateTest, StartingWithoutACheckedUpdateTellsTheScriptsAtOnce) {

@@ -1,0 +1,27 @@
+#include "net/UpdateServices.h"
+
+#include "app/AppHooks.h"
+#include "app/MainLayer.h"
+#include "data/TableReload.h"
+#include "net/LoginHooks.h"
+#include "net/UpdateFunctions.h"
+#include "net/UpdateManager.h"
+#include "player/VXObjectManager.h"
+
+void installUpdateServices() {
+    LoginHooks& login = LoginHooks::instance();
+    login.setVersionData = [](const std::string& json) { SetVersionData(json); };
+    login.preCloseAll = [] { preCloseAll(); };
+
+    // Player objects keep pointers to their table rows: after the tables are dropped (or on a
+    // reset to the login, which a new login follows anyway) they go, and the placeholders are
+    // made again from the tables as they are now.
+    static int rebuild = 0;
+    TableReload::instance().remove(rebuild);
+    rebuild = TableReload::instance().addRebuildHook("player objects", [] {
+        CVXObjectManager::GetInst()->ClearAllObject();
+        CMainLayer::InitObject();
+    });
+
+    AppHooks::instance().addShutdownHook("resource updater", &UpdateManager::purge);
+}
