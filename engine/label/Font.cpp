@@ -45,7 +45,6 @@ FontMetrics Font::metrics(float size) const {
 }
 
 int Font::advanceUnits(char32_t cp) const {
-    std::lock_guard<std::mutex> lock(memoMutex_);
     auto it = advances_.find(cp);
     if (it != advances_.end()) return it->second;
     int adv = 0, lsb = 0;
@@ -56,7 +55,6 @@ int Font::advanceUnits(char32_t cp) const {
 }
 
 float Font::scaleFor(float size) const {
-    std::lock_guard<std::mutex> lock(memoMutex_);
     if (size != lastSize_) {
         lastSize_ = size;
         lastScale_ = stbtt_ScaleForMappingEmToPixels(infoOf(info_), size);
@@ -70,17 +68,14 @@ float Font::advance(char32_t cp, float size) const {
 
 float Font::kerning(char32_t left, char32_t right, float size) const {
     uint64_t key = (uint64_t(left) << 32) | uint64_t(right);
+    auto it = kernings_.find(key);
     int k = 0;
-    {
-        std::lock_guard<std::mutex> lock(memoMutex_);
-        auto it = kernings_.find(key);
-        if (it != kernings_.end()) {
-            k = it->second;
-        } else {
-            k = stbtt_GetCodepointKernAdvance(infoOf(info_), int(left), int(right));
-            if (kernings_.size() >= kMemoLimit) kernings_.clear();
-            kernings_.emplace(key, k);
-        }
+    if (it != kernings_.end()) {
+        k = it->second;
+    } else {
+        k = stbtt_GetCodepointKernAdvance(infoOf(info_), int(left), int(right));
+        if (kernings_.size() >= kMemoLimit) kernings_.clear();
+        kernings_.emplace(key, k);
     }
     return k * scaleFor(size);
 }

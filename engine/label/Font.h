@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,8 +49,7 @@ private:
     std::vector<uint8_t> bytes_;
     std::shared_ptr<void> info_;  // stbtt_fontinfo, kept out of this header
     // Glyph lookups in the font's tables are slow; labels measure the same characters and pairs
-    // over and over, so their unscaled results are remembered.
-    mutable std::mutex memoMutex_;
+    // over and over, so their unscaled results are remembered (main thread, like all text).
     mutable std::unordered_map<char32_t, int> advances_;
     mutable std::unordered_map<uint64_t, int> kernings_;
     mutable float lastSize_ = -1, lastScale_ = 0;
