@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "UpdateFixture.h"
+#include "app/bindings/GameBindings.h"
 #include "engine/crypto/Md5.h"
 #include "engine/net/HttpBlocking.h"
 #include "net/LoginHooks.h"
@@ -211,6 +212,31 @@ TEST_F(UpdateTest, ServerListVersionDataReachesTheUpdaterThroughTheLogin) {
     EXPECT_EQ(update(), "progress:100,redo,ui:true");
     EXPECT_EQ(gameRead("a.txt"), "from the list");
     LoginHooks::instance().reset();
+}
+
+TEST_F(UpdateTest, ScriptsDriveTheUpdateThroughTheBoundFunctions) {
+    ASSERT_TRUE(openGameBindings());
+    auto v1 = publish({{"a.txt", "scripted"}});
+    kv::ScriptHost& host = kv::ScriptHost::instance();
+    ASSERT_TRUE(host.executeString("before = getCurrentGameVersion() ; old = IsBaseOutOfDate()"));
+    ASSERT_TRUE(host.executeString("SetVersionData('" + server_.versionData() + "')"));
+    ASSERT_TRUE(host.executeString(
+        "registerUpdateProgressDelegate(nil) ; unregisterUpdateProgressDelegate() ; "
+        "StartCheckUpdateVersion()"));
+    ASSERT_TRUE(pumpUntil([] { return eventsContain("check:"); }));
+    ASSERT_TRUE(host.executeString("StartUpdatingVersionForNow(false, true)"));
+    ASSERT_TRUE(pumpUntil([] { return eventsContain("ui:"); }));
+    EXPECT_EQ(takeEvents(),
+              "version:" + v1.version + ",size:8,check:true,progress:100,redo,ui:true");
+    ASSERT_TRUE(host.executeString("after = getCurrentGameVersion()"));
+    lua_State* L = host.state();
+    lua_getglobal(L, "before");
+    lua_getglobal(L, "after");
+    lua_getglobal(L, "old");
+    EXPECT_STREQ(lua_tostring(L, -3), "1.0.00");
+    EXPECT_EQ(lua_tostring(L, -2), v1.version);
+    EXPECT_FALSE(lua_toboolean(L, -1));
+    lua_pop(L, 3);
 }
 
 TEST_F(UpdateTest, StartingWithoutACheckedUpdateTellsTheScriptsAtOnce) {
