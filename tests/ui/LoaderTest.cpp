@@ -234,8 +234,13 @@ TEST_F(LoaderTest, TexturesLoadFromTheResourcePathAndTheDesignSizeSwitch) {
 
 TEST_F(LoaderTest, FileNamesMustBeResourceNames) {
     const std::vector<std::pair<std::string, std::string>> names = {
-        {"uires/btn.png", "uires/btn.png"}, {"a..b/c.png", "a..b/c.png"}, {"", ""},
-        {"/etc/passwd", ""}, {"uires/../../x.png", ""}, {"..", ""}, {"a\\b.png", ""},
+        {"uires/btn.png", "uires/btn.png"},
+        {"a..b/c.png", "a..b/c.png"},
+        {"", ""},
+        {"/etc/passwd", ""},
+        {"uires/../../x.png", ""},
+        {"..", ""},
+        {"a\\b.png", ""},
         {std::string("a\0b", 3), ""}};
     for (auto& [in, out] : names) EXPECT_EQ(resourceName(in), out) << in;
     std::string path = layout("abs.json", R"({"classname":"ImageView","options":{

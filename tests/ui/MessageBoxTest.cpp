@@ -54,8 +54,12 @@ TEST_F(MessageBoxTest, ButtonsArePlacedByKind) {
         ASSERT_TRUE(ok && cancel);
         EXPECT_EQ(ok->isVisible(), c.ok) << c.kind;
         EXPECT_EQ(cancel->isVisible(), c.cancel) << c.kind;
-        if (c.ok) EXPECT_EQ(offset(ok), c.okAt) << c.kind;
-        if (c.cancel) EXPECT_EQ(offset(cancel), c.cancelAt) << c.kind;
+        if (c.ok) {
+            EXPECT_EQ(offset(ok), c.okAt) << c.kind;
+        }
+        if (c.cancel) {
+            EXPECT_EQ(offset(cancel), c.cancelAt) << c.kind;
+        }
         EXPECT_EQ(msg->getContentLabel()->getStringValue(), "Leave the mine?");
         EXPECT_EQ(msg->getContentLabel()->getTextAreaSize(), kv::Size(440, 0));
         box()->Hide();

@@ -237,3 +237,30 @@ TEST_F(PanelTest, AHolderThatDiesIsForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map panel: the base layer's scroll focus follows its root, zoomed out on arrival.
+struct MapPanel : paneltest::TracePanel {
+    MapPanel() : TracePanel("Base", true) {}
+    kv::ui::Widget* GetScrollFocus(bool* scaleToMinimum) override {
+        if (scaleToMinimum) *scaleToMinimum = true;
+        return GetRawPanel();
+    }
+};
+
+TEST_F(PanelTest, OrderedPanelsPointTheScrollFocus) {
+    SceneObject<MapPanel> map;
+    ShowUiObject(&map, 0, 3);
+    kv::ui::Widget* root = map.getPanel()->GetRawPanel();
+    EXPECT_EQ(ui->getUiLayer()->getScrollFocus(), root);
+    EXPECT_EQ(root->getScale(), ui->focusScaleMin());
+
+    PanelAHolder a;
+    ShowUiObject(&a, 0, 0);
+    EXPECT_EQ(ui->getUiLayer()->getScrollFocus(), nullptr);
+    HideUiObject(&a, 0);
+    EXPECT_EQ(ui->getUiLayer()->getScrollFocus(), root);
+}
+
+}  // namespace
