@@ -1,7 +1,8 @@
 // The software renderer on a 1136x640 frame of 500 sprites of 64x64 texels (a third turned,
 // a quarter scaled, a quarter faded, soft alpha edges), as a share of a 16.7 ms frame
-// ("frame%"). Baselines in the same run: the same scene walked by the null renderer, an empty
-// frame (clearing only), and 500 upright sprites at their own size (the texel-copy path).
+// ("frame%"), bilinear and nearest, on 1 and 4 threads. Baselines in the same run: the same
+// scene walked by the null renderer, an empty frame (clearing only), and 500 upright sprites at
+// their own size (the texel-copy path).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -84,23 +85,38 @@ void BM_Render500Sprites(benchmark::State& state) {
     Scene* scene = buildScene(true, kSprites);
     CpuRenderer renderer;
     renderer.setSampling(state.range(0) ? cpu::Sampling::Bilinear : cpu::Sampling::Nearest);
+    renderer.setThreads(int(state.range(1)));
     renderLoop(state, renderer, *scene);
     state.SetLabel(state.range(0) ? "bilinear" : "nearest");
     Director::instance().reset();
 }
-BENCHMARK(BM_Render500Sprites)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render500Sprites)
+    ->ArgNames({"bilinear", "threads"})
+    ->Args({1, 1})
+    ->Args({1, 4})
+    ->Args({0, 1})
+    ->Args({0, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_Render500UprightSprites(benchmark::State& state) {
     Scene* scene = buildScene(false, kSprites);
     CpuRenderer renderer;
+    renderer.setThreads(int(state.range(0)));
     renderLoop(state, renderer, *scene);
     Director::instance().reset();
 }
-BENCHMARK(BM_Render500UprightSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render500UprightSprites)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RenderEmptyFrame(benchmark::State& state) {
     Scene* scene = buildScene(true, 0);
     CpuRenderer renderer;
+    renderer.setThreads(1);
     renderLoop(state, renderer, *scene);
     Director::instance().reset();
 }

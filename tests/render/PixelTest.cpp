@@ -457,3 +457,43 @@ TEST_F(RenderTest, NullRendererCountsWhatWouldBeDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderTest, BandsOnThreadsGiveTheSameBytes) {
+    start(90, 70);
+    scene->addChild(kv::LayerGradient::create(Color4B(200, 30, 30, 255), Color4B(20, 20, 200, 255),
+                                              kv::Vec2(1, -1)));
+    auto* tex = kvtest::markerTexture();
+    for (int i = 0; i < 12; ++i) {
+        auto* s = kv::Sprite::createWithTexture(tex);
+        s->setPosition(8.0f + i * 7, 10.0f + (i % 5) * 12);
+        s->setRotation(i * 17.0f);
+        s->setScale(0.6f + 0.1f * i);
+        s->setOpacity(uint8_t(120 + i * 10));
+        scene->addChild(s);
+    }
+    auto* panel = kv::ui::Panel::create();
+    panel->setSize(kv::Size(30, 30));
+    panel->setPosition(40, 20);
+    panel->setRotation(25);
+    panel->setClippingEnabled(true);
+    panel->addChild(cornerSprite(kvtest::solidTexture(60, 60, Color4B(0, 255, 0, 160)), -10, -10));
+    scene->addChild(panel);
+    auto* clip = kv::ClippingNode::create(kv::Sprite::createWithTexture(tex));
+    clip->setAlphaThreshold(0.5f);
+    clip->setInverted(true);
+    clip->setPosition(20, 50);
+    clip->addChild(cornerSprite(kvtest::solidTexture(30, 30, Color4B(255, 255, 0, 255)), -15, -15));
+    scene->addChild(clip);
+
+    renderer->setThreads(1);
+    auto alone = render();
+    for (int threads : {2, 3, 4}) {
+        renderer->setThreads(threads);
+        EXPECT_EQ(renderer->threads(), threads);
+        EXPECT_EQ(render(), alone) << threads << " threads";
+    }
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 #include "engine/render/cpu/CpuRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/director/Director.h"
 #include "engine/log/Log.h"
@@ -13,10 +15,19 @@ namespace kv {
 
 CpuRenderer::CpuRenderer() {
     RenderTexture::setBackend(this);
+    unsigned cores = std::thread::hardware_concurrency();
+    setThreads(int(std::clamp(cores, 1u, 4u)));
 }
 
 CpuRenderer::~CpuRenderer() {
     if (RenderTexture::backend() == this) RenderTexture::setBackend(nullptr);
+}
+
+void CpuRenderer::setThreads(int threads) {
+    threads = std::clamp(threads, 1, 64);
+    if (threads == this->threads()) return;
+    pool_.reset();
+    if (threads > 1) pool_ = std::make_unique<cpu::BandPool>(threads);
 }
 
 void CpuRenderer::render(Scene& scene) {
@@ -27,7 +38,7 @@ void CpuRenderer::render(Scene& scene) {
     uint32_t clear = cpu::packRGBA(clear_.r, clear_.g, clear_.b, 255);
     width_ = w;
     height_ = h;
-    frame_.assign(size_t(w) * size_t(h), clear);
+    frame_.resize(size_t(w) * size_t(h));
 
     Rect vp = director.getViewport();
     cpu::Target target;
@@ -40,9 +51,11 @@ void CpuRenderer::render(Scene& scene) {
 
     stats_ = RenderStats();
     {
-        cpu::CpuSink sink(target, texels_, masks_, sampling_, stats_);
+        cpu::CpuSink sink(target, texels_, masks_, sampling_, stats_, pool_.get());
+        sink.clear(clear);
         SceneWalker walker(sink, stats_);
         scene.visit(walker, AffineTransform(), 1.0f);
+        sink.finish();
     }
     ++frames_;
     texels_.purge();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Types.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/cpu/BandPool.h"
 #include "engine/render/cpu/CpuSink.h"
 #include "engine/render/cpu/MaskPool.h"
 #include "engine/render/cpu/TexelCache.h"
@@ -20,7 +22,8 @@ namespace kv {
 // turned pictures are sampled bilinearly (or nearest, see setSampling); pictures drawn upright
 // at their own size snap to whole pixels and are copied texel for texel.
 //
-// While it lives it is the render-texture backend: RenderTexture::draw renders into the
+// Frames are drawn by row bands on a few threads (setThreads; the bytes do not depend on the
+// count). While it lives it is the render-texture backend: RenderTexture::draw renders into the
 // texture's pixels (straight alpha, composited).
 class CpuRenderer : public Renderer, public RenderTextureBackend {
 public:
@@ -32,6 +35,10 @@ public:
 
     void setSampling(cpu::Sampling sampling) { sampling_ = sampling; }
     cpu::Sampling sampling() const { return sampling_; }
+    // Threads drawing a frame, counting the caller (1: drawn on the caller alone). The default
+    // is the machine's cores, at most 4.
+    void setThreads(int threads);
+    int threads() const { return pool_ ? pool_->threads() : 1; }
     // Where nothing is drawn (and the bars outside the viewport); alpha is ignored.
     void setClearColor(const Color4B& color) { clear_ = color; }
 
@@ -53,6 +60,7 @@ private:
     std::vector<uint32_t> frame_;
     cpu::TexelCache texels_;
     cpu::MaskPool masks_;
+    std::unique_ptr<cpu::BandPool> pool_;
 };
 
 }  // namespace kv

@@ -48,16 +48,20 @@ struct Fit {
     }
 };
 
+// `poly` (bl, br, tr, tl in pixels) is an upright or quarter-turned rectangle.
+bool isAxisRect(const Vec2* poly) {
+    auto near = [](float a, float b) { return std::fabs(a - b) < kAxisEpsilon; };
+    return (near(poly[0].y, poly[1].y) && near(poly[1].x, poly[2].x) &&
+            near(poly[2].y, poly[3].y) && near(poly[3].x, poly[0].x)) ||
+           (near(poly[0].x, poly[1].x) && near(poly[1].y, poly[2].y) &&
+            near(poly[2].x, poly[3].x) && near(poly[3].y, poly[0].y));
+}
+
 // An upright (or quarter-turned) rectangle gets its corners on whole pixels, so pictures at
 // their own size are read texel for texel and abutting pieces (nine-slices) share exact edges.
 // `poly` is bl, br, tr, tl.
 bool snapRect(Vec2* poly) {
-    auto near = [](float a, float b) { return std::fabs(a - b) < kAxisEpsilon; };
-    bool upright = near(poly[0].y, poly[1].y) && near(poly[1].x, poly[2].x) &&
-                   near(poly[2].y, poly[3].y) && near(poly[3].x, poly[0].x);
-    bool turned = near(poly[0].x, poly[1].x) && near(poly[1].y, poly[2].y) &&
-                  near(poly[2].x, poly[3].x) && near(poly[3].y, poly[0].y);
-    if (!upright && !turned) return false;
+    if (!isAxisRect(poly)) return false;
     float minX = poly[0].x, maxX = poly[0].x, minY = poly[0].y, maxY = poly[0].y;
     for (int i = 1; i < 4; ++i) {
         minX = std::min(minX, poly[i].x);
@@ -123,15 +127,63 @@ uint32_t premulByte(float straightChannel, float alpha) {
 }  // namespace
 
 CpuSink::CpuSink(const Target& target, TexelCache& texels, MaskPool& masks, Sampling sampling,
-                 RenderStats& stats)
-    : target_(target), texels_(texels), masks_(masks), sampling_(sampling), stats_(stats) {
+                 RenderStats& stats, BandPool* pool)
+    : target_(target),
+      texels_(texels),
+      masks_(masks),
+      sampling_(sampling),
+      stats_(stats),
+      pool_(pool && pool->threads() > 1 ? pool : nullptr) {
     target_.bounds = target_.bounds.intersect(target_.surface.bounds());
     clips_.push_back(Clip{target_.bounds, nullptr, nullptr});
 }
 
 CpuSink::~CpuSink() {
+    finish();
     for (Clip& c : clips_) masks_.give(std::move(c.owned));
     if (stencil_) masks_.give(std::move(stencil_->mask));
+}
+
+void CpuSink::submit(const IRect& box, RowJob job) {
+    if (box.empty()) return;
+    if (!pool_) {
+        job(box);
+        return;
+    }
+    jobs_.push_back(Job{box, std::move(job)});
+}
+
+void CpuSink::clear(uint32_t color) {
+    const Surface s = target_.surface;
+    submit(s.bounds(), [=](const IRect& rows) {
+        for (int y = rows.y0; y < rows.y1; ++y) std::fill(s.row(y), s.row(y) + s.width, color);
+    });
+}
+
+void CpuSink::release(MaskPool::Mask mask) {
+    if (pool_)
+        retired_.push_back(std::move(mask));
+    else
+        masks_.give(std::move(mask));
+}
+
+void CpuSink::finish() {
+    if (!jobs_.empty()) {
+        // Bands of rows, several per thread so that busy regions spread out.
+        const int height = target_.surface.height;
+        const int bands = std::min(height, pool_->threads() * 4);
+        const int rows = (height + bands - 1) / bands;
+        pool_->run(bands, [&](int band) {
+            IRect slice{0, band * rows, target_.surface.width, std::min(height, (band + 1) * rows)};
+            for (const Job& job : jobs_) {
+                IRect part = job.box.intersect(slice);
+                if (!part.empty()) job.run(part);
+            }
+        });
+        jobs_.clear();
+    }
+    for (MaskPool::Mask& m : retired_) masks_.give(std::move(m));
+    retired_.clear();
 }
 
 // --- textures
@@ -176,12 +228,12 @@ void CpuSink::texturedQuad(const TexturedQuad& q, const DrawEffects& effects) {
     }
     const TexelImage* image = texels_.get(q.texture);
     if (!image || image->width <= 0 || image->height <= 0) return;
-    Vec2 poly[4] = {toPixel(q.bl.pos), toPixel(q.br.pos), toPixel(q.tr.pos), toPixel(q.tl.pos)};
+    Poly poly = {toPixel(q.bl.pos), toPixel(q.br.pos), toPixel(q.tr.pos), toPixel(q.tl.pos)};
     const QuadVertex* corners[4] = {&q.bl, &q.br, &q.tr, &q.tl};
     Vec2 texel[4];
     for (int i = 0; i < 4; ++i)
         texel[i] = Vec2(corners[i]->uv.x * image->width, corners[i]->uv.y * image->height);
-    bool axisRect = snapRect(poly);
+    bool axisRect = snapRect(poly.data());
     Fit fit(poly[0], poly[1], poly[3]);
     if (!fit.ok) return;
     TexDraw d;
@@ -228,21 +280,20 @@ void CpuSink::texturedTriangles(Texture2D* texture, const QuadVertex* v, size_t 
         TexDraw d = base;
         fit.coeffs(texel[i0].x, texel[i1].x, texel[i2].x, d.m);
         fit.coeffs(texel[i0].y, texel[i1].y, texel[i2].y, d.m + 3);
-        Vec2 tri[3] = {poly[i0], poly[i1], poly[i2]};
-        drawTextured(tri, 3, d, false);
+        drawTextured(Poly{poly[i0], poly[i1], poly[i2], Vec2()}, 3, d, false);
     }
 }
 
-void CpuSink::drawTextured(const Vec2* poly, int n, const TexDraw& d, bool axisRect) {
+void CpuSink::drawTextured(const Poly& poly, int n, const TexDraw& d, bool axisRect) {
     const Clip& c = clip();
-    IRect box = polygonBounds(poly, n, c.rect);
+    IRect box = polygonBounds(poly.data(), n, c.rect);
     if (box.empty()) {
         ++stats_.culled;
         return;
     }
-    const Surface& s = target_.surface;
-    int64_t du = toFixed(d.m[0]), dv = toFixed(d.m[3]);
-    auto start = [&](int y, int x, int64_t& u, int64_t& v) {
+    const Surface s = target_.surface;
+    const int64_t du = toFixed(d.m[0]), dv = toFixed(d.m[3]);
+    auto start = [d](int y, int x, int64_t& u, int64_t& v) {
         double cx = x + 0.5, cy = y + 0.5;
         double half = d.bilinear ? 0.5 : 0.0;
         u = toFixed(d.m[0] * cx + d.m[1] * cy + d.m[2] - half);
@@ -253,62 +304,67 @@ void CpuSink::drawTextured(const Vec2* poly, int n, const TexDraw& d, bool axisR
         Stencil& st = *stencil_;
         uint8_t* mask = st.mask->data();
         if (st.threshold >= 1) {
-            scanConvex(poly, n, c.rect, [&](int y, int x0, int x1) {
-                std::memset(mask + size_t(y) * s.width + x0, 255, size_t(x1 - x0));
-            });
+            fillMask(mask, poly, n, box);
             stencilArea(box, axisRect);
             return;
         }
         uint32_t limit = uint32_t(st.threshold * 255.0f);
-        scanConvex(poly, n, c.rect, [&](int y, int x0, int x1) {
-            int64_t u, v;
-            start(y, x0, u, v);
-            uint8_t* row = mask + size_t(y) * s.width;
-            for (int x = x0; x < x1; ++x, u += du, v += dv) {
-                uint32_t p =
-                    d.bilinear ? sample<true>(d.sampler, u, v) : sample<false>(d.sampler, u, v);
-                if (div255(chanA(p) * d.color.a) > limit) row[x] = 255;
-            }
+        submit(box, [=](const IRect& rows) {
+            scanConvex(poly.data(), n, rows, [&](int y, int x0, int x1) {
+                int64_t u, v;
+                start(y, x0, u, v);
+                uint8_t* row = mask + size_t(y) * s.width;
+                for (int x = x0; x < x1; ++x, u += du, v += dv) {
+                    uint32_t p =
+                        d.bilinear ? sample<true>(d.sampler, u, v) : sample<false>(d.sampler, u, v);
+                    if (div255(chanA(p) * d.color.a) > limit) row[x] = 255;
+                }
+            });
         });
         stencilArea(box, false);
         return;
     }
 
-    bool additive = d.blend == BlendFunc::additive();
-    bool fast = s.opaque && !d.effects.any() && (additive || d.blend == BlendFunc::alphaBlend());
+    const uint8_t* mask = c.mask;
+    const bool additive = d.blend == BlendFunc::additive();
+    const bool fast =
+        s.opaque && !d.effects.any() && (additive || d.blend == BlendFunc::alphaBlend());
     // Upright at the picture's own size: texel rows are read in place.
-    bool inPlace = !d.bilinear && du == 65536 && dv == 0;
-    uint32_t buffer[kChunk];
-    scanConvex(poly, n, c.rect, [&](int y, int x0, int x1) {
-        int64_t u, v;
-        start(y, x0, u, v);
-        uint32_t* dst = s.row(y);
-        const uint8_t* mrow = c.mask ? c.mask + size_t(y) * s.width : nullptr;
-        if (fast) {
-            if (inPlace && u >= d.sampler.umin && v >= d.sampler.vmin && v <= d.sampler.vmax &&
-                u + int64_t(x1 - x0 - 1) * du <= d.sampler.umax) {
-                const uint32_t* src =
-                    d.sampler.texels + size_t(v >> 16) * d.sampler.stride + size_t(u >> 16);
-                compositeRow(dst + x0, src, mrow ? mrow + x0 : nullptr, x1 - x0, d.tint, additive);
+    const bool inPlace = !d.bilinear && du == 65536 && dv == 0;
+    submit(box, [=](const IRect& rows) {
+        uint32_t buffer[kChunk];
+        scanConvex(poly.data(), n, rows, [&](int y, int x0, int x1) {
+            int64_t u, v;
+            start(y, x0, u, v);
+            uint32_t* dst = s.row(y);
+            const uint8_t* mrow = mask ? mask + size_t(y) * s.width : nullptr;
+            if (fast) {
+                if (inPlace && u >= d.sampler.umin && v >= d.sampler.vmin && v <= d.sampler.vmax &&
+                    u + int64_t(x1 - x0 - 1) * du <= d.sampler.umax) {
+                    const uint32_t* src =
+                        d.sampler.texels + size_t(v >> 16) * d.sampler.stride + size_t(u >> 16);
+                    compositeRow(dst + x0, src, mrow ? mrow + x0 : nullptr, x1 - x0, d.tint,
+                                 additive);
+                    return;
+                }
+                for (int x = x0; x < x1; x += kChunk) {
+                    int len = std::min(kChunk, x1 - x);
+                    sampleRow(d.bilinear, buffer, len, u, v, du, dv, d.sampler);
+                    compositeRow(dst + x, buffer, mrow ? mrow + x : nullptr, len, d.tint, additive);
+                    u += du * len;
+                    v += dv * len;
+                }
                 return;
             }
-            for (int x = x0; x < x1; x += kChunk) {
-                int len = std::min(kChunk, x1 - x);
-                sampleRow(d.bilinear, buffer, len, u, v, du, dv, d.sampler);
-                compositeRow(dst + x, buffer, mrow ? mrow + x : nullptr, len, d.tint, additive);
-                u += du * len;
-                v += dv * len;
+            for (int x = x0; x < x1; ++x, u += du, v += dv) {
+                if (mrow && !mrow[x]) continue;
+                uint32_t p =
+                    d.bilinear ? sample<true>(d.sampler, u, v) : sample<false>(d.sampler, u, v);
+                Rgba src = straight(p);
+                applyEffects(src, d.color, d.effects);
+                dst[x] = blendAny(dst[x], src, d.blend, s.opaque);
             }
-            return;
-        }
-        for (int x = x0; x < x1; ++x, u += du, v += dv) {
-            if (mrow && !mrow[x]) continue;
-            uint32_t p =
-                d.bilinear ? sample<true>(d.sampler, u, v) : sample<false>(d.sampler, u, v);
-            Rgba src = straight(p);
-            applyEffects(src, d.color, d.effects);
-            dst[x] = blendAny(dst[x], src, d.blend, s.opaque);
-        }
+        });
     });
 }
 
@@ -321,28 +377,23 @@ void CpuSink::colorQuad(const Vec2 corners[4], const Color4B colors[4], const Bl
         ++stats_.culled;
         return;
     }
-    Vec2 poly[4] = {toPixel(corners[0]), toPixel(corners[1]), toPixel(corners[3]),
-                    toPixel(corners[2])};
-    auto near = [](float a, float b) { return std::fabs(a - b) < kAxisEpsilon; };
-    bool axisRect = (near(poly[0].y, poly[1].y) && near(poly[1].x, poly[2].x) &&
-                     near(poly[2].y, poly[3].y) && near(poly[3].x, poly[0].x)) ||
-                    (near(poly[0].x, poly[1].x) && near(poly[1].y, poly[2].y) &&
-                     near(poly[2].x, poly[3].x) && near(poly[3].y, poly[0].y));
-    drawColored(poly, colors, blend, axisRect);
+    Poly poly = {toPixel(corners[0]), toPixel(corners[1]), toPixel(corners[3]),
+                 toPixel(corners[2])};
+    drawColored(poly, colors, blend, isAxisRect(poly.data()));
 }
 
-void CpuSink::drawColored(const Vec2* poly, const Color4B colors[4], const BlendFunc& blend,
+void CpuSink::drawColored(const Poly& poly, const Color4B colors[4], const BlendFunc& blend,
                           bool axisRect) {
     const Clip& c = clip();
-    IRect box = polygonBounds(poly, 4, c.rect);
+    IRect box = polygonBounds(poly.data(), 4, c.rect);
     if (box.empty()) {
         ++stats_.culled;
         return;
     }
-    const Surface& s = target_.surface;
-    bool solid = colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3];
+    const Surface s = target_.surface;
+    const bool solid = colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3];
     // Straight channels as affine functions of the pixel; corners bl, br, tl fit the plane.
-    double k[4][3];
+    std::array<double, 12> k;
     Fit fit(poly[0], poly[1], poly[3]);
     if (!solid && !fit.ok) return;
     auto channel = [](const Color4B& col, int i) {
@@ -350,14 +401,15 @@ void CpuSink::drawColored(const Vec2* poly, const Color4B colors[4], const Blend
     };
     for (int i = 0; i < 4; ++i) {
         if (solid) {
-            k[i][0] = k[i][1] = 0;
-            k[i][2] = channel(colors[0], i);
+            k[i * 3] = k[i * 3 + 1] = 0;
+            k[i * 3 + 2] = channel(colors[0], i);
         } else {
-            fit.coeffs(channel(colors[0], i), channel(colors[1], i), channel(colors[2], i), k[i]);
+            fit.coeffs(channel(colors[0], i), channel(colors[1], i), channel(colors[2], i),
+                       &k[i * 3]);
         }
     }
-    auto at = [&](int i, double x, double y) {
-        double v = k[i][0] * x + k[i][1] * y + k[i][2];
+    auto at = [k](int i, double x, double y) {
+        double v = k[i * 3] * x + k[i * 3 + 1] * y + k[i * 3 + 2];
         return float(v < 0 ? 0 : v > 255 ? 255 : v);
     };
 
@@ -365,75 +417,98 @@ void CpuSink::drawColored(const Vec2* poly, const Color4B colors[4], const Blend
         Stencil& st = *stencil_;
         uint8_t* mask = st.mask->data();
         bool full = st.threshold >= 1 || (solid && colors[0].a > st.threshold * 255.0f);
-        float limit = st.threshold * 255.0f;
-        scanConvex(poly, 4, c.rect, [&](int y, int x0, int x1) {
-            uint8_t* row = mask + size_t(y) * s.width;
-            if (full) {
-                std::memset(row + x0, 255, size_t(x1 - x0));
-                return;
-            }
-            for (int x = x0; x < x1; ++x)
-                if (at(3, x + 0.5, y + 0.5) > limit) row[x] = 255;
-        });
+        if (full) {
+            fillMask(mask, poly, 4, box);
+        } else {
+            float limit = st.threshold * 255.0f;
+            submit(box, [=](const IRect& rows) {
+                scanConvex(poly.data(), 4, rows, [&](int y, int x0, int x1) {
+                    uint8_t* row = mask + size_t(y) * s.width;
+                    for (int x = x0; x < x1; ++x)
+                        if (at(3, x + 0.5, y + 0.5) > limit) row[x] = 255;
+                });
+            });
+        }
         stencilArea(box, axisRect && full);
         return;
     }
 
-    bool over = s.opaque && blend == BlendFunc::alphaBlend();
+    const uint8_t* mask = c.mask;
+    const bool over = s.opaque && blend == BlendFunc::alphaBlend();
     if (over && solid) {
         const Color4B& col = colors[0];
         uint32_t premul =
             packRGBA(div255(col.r * col.a), div255(col.g * col.a), div255(col.b * col.a), col.a);
-        scanConvex(poly, 4, c.rect, [&](int y, int x0, int x1) {
-            const uint8_t* mrow = c.mask ? c.mask + size_t(y) * s.width + x0 : nullptr;
-            solidSpan(s.row(y) + x0, mrow, x1 - x0, premul);
+        submit(box, [=](const IRect& rows) {
+            scanConvex(poly.data(), 4, rows, [&](int y, int x0, int x1) {
+                const uint8_t* mrow = mask ? mask + size_t(y) * s.width + x0 : nullptr;
+                solidSpan(s.row(y) + x0, mrow, x1 - x0, premul);
+            });
         });
         return;
     }
-    scanConvex(poly, 4, c.rect, [&](int y, int x0, int x1) {
-        uint32_t* row = s.row(y);
-        const uint8_t* mrow = c.mask ? c.mask + size_t(y) * s.width : nullptr;
-        for (int x = x0; x < x1; ++x) {
-            if (mrow && !mrow[x]) continue;
-            double cx = x + 0.5, cy = y + 0.5;
-            float r = at(0, cx, cy), g = at(1, cx, cy), b = at(2, cx, cy), a = at(3, cx, cy);
-            if (over) {
-                uint32_t p = packRGBA(premulByte(r, a), premulByte(g, a), premulByte(b, a),
-                                      uint32_t(a + 0.5f));
-                row[x] = overOpaque(row[x], p);
-            } else {
-                row[x] =
-                    blendAny(row[x], Rgba{r / 255, g / 255, b / 255, a / 255}, blend, s.opaque);
+    const BlendFunc bf = blend;
+    submit(box, [=](const IRect& rows) {
+        scanConvex(poly.data(), 4, rows, [&](int y, int x0, int x1) {
+            uint32_t* row = s.row(y);
+            const uint8_t* mrow = mask ? mask + size_t(y) * s.width : nullptr;
+            for (int x = x0; x < x1; ++x) {
+                if (mrow && !mrow[x]) continue;
+                double cx = x + 0.5, cy = y + 0.5;
+                float r = at(0, cx, cy), g = at(1, cx, cy), b = at(2, cx, cy), a = at(3, cx, cy);
+                if (over) {
+                    uint32_t p = packRGBA(premulByte(r, a), premulByte(g, a), premulByte(b, a),
+                                          uint32_t(a + 0.5f));
+                    row[x] = overOpaque(row[x], p);
+                } else {
+                    row[x] =
+                        blendAny(row[x], Rgba{r / 255, g / 255, b / 255, a / 255}, bf, s.opaque);
+                }
             }
-        }
+        });
     });
 }
 
 // --- clipping
 
 MaskPool::Mask CpuSink::newMask(const IRect& area) {
-    const Surface& s = target_.surface;
+    const Surface s = target_.surface;
     MaskPool::Mask m = masks_.take(size_t(s.width) * size_t(s.height));
-    for (int y = area.y0; y < area.y1; ++y)
-        std::memset(m->data() + size_t(y) * s.width + area.x0, 0, size_t(area.x1 - area.x0));
+    uint8_t* data = m->data();
+    submit(area, [=](const IRect& rows) {
+        for (int y = rows.y0; y < rows.y1; ++y)
+            std::memset(data + size_t(y) * s.width + rows.x0, 0, size_t(rows.x1 - rows.x0));
+    });
     return m;
+}
+
+void CpuSink::fillMask(uint8_t* mask, const Poly& poly, int n, const IRect& area) {
+    const int width = target_.surface.width;
+    submit(area, [=](const IRect& rows) {
+        scanConvex(poly.data(), n, rows, [&](int y, int x0, int x1) {
+            std::memset(mask + size_t(y) * width + x0, 255, size_t(x1 - x0));
+        });
+    });
 }
 
 // Turns a drawn coverage into the current clip: cut by the clip it nests in.
 void CpuSink::pushMask(MaskPool::Mask mask, const IRect& area, bool inverted) {
     const Clip& parent = clip();
-    const Surface& s = target_.surface;
+    const int width = target_.surface.width;
     IRect rect = inverted ? parent.rect : parent.rect.intersect(area);
-    for (int y = rect.y0; y < rect.y1; ++y) {
-        uint8_t* row = mask->data() + size_t(y) * s.width;
-        const uint8_t* up = parent.mask ? parent.mask + size_t(y) * s.width : nullptr;
-        for (int x = rect.x0; x < rect.x1; ++x) {
-            uint8_t m = inverted ? uint8_t(255 - row[x]) : row[x];
-            row[x] = up ? uint8_t(m & up[x]) : m;
+    uint8_t* data = mask->data();
+    const uint8_t* up = parent.mask;
+    submit(rect, [=](const IRect& rows) {
+        for (int y = rows.y0; y < rows.y1; ++y) {
+            uint8_t* row = data + size_t(y) * width;
+            const uint8_t* above = up ? up + size_t(y) * width : nullptr;
+            for (int x = rows.x0; x < rows.x1; ++x) {
+                uint8_t m = inverted ? uint8_t(255 - row[x]) : row[x];
+                row[x] = above ? uint8_t(m & above[x]) : m;
+            }
         }
-    }
-    Clip clip{rect, mask->data(), std::move(mask)};
-    clips_.push_back(std::move(clip));
+    });
+    clips_.push_back(Clip{rect, data, std::move(mask)});
 }
 
 void CpuSink::pushClipQuad(const Vec2 corners[4]) {
@@ -443,24 +518,15 @@ void CpuSink::pushClipQuad(const Vec2 corners[4]) {
         clips_.push_back(Clip{parent.rect, parent.mask, nullptr});
         return;
     }
-    Vec2 poly[4] = {toPixel(corners[0]), toPixel(corners[1]), toPixel(corners[3]),
-                    toPixel(corners[2])};
-    IRect box = polygonBounds(poly, 4, parent.rect);
-    Vec2 probe[4] = {poly[0], poly[1], poly[2], poly[3]};
-    auto near = [](float a, float b) { return std::fabs(a - b) < kAxisEpsilon; };
-    bool upright = (near(probe[0].y, probe[1].y) && near(probe[1].x, probe[2].x) &&
-                    near(probe[2].y, probe[3].y) && near(probe[3].x, probe[0].x)) ||
-                   (near(probe[0].x, probe[1].x) && near(probe[1].y, probe[2].y) &&
-                    near(probe[2].x, probe[3].x) && near(probe[3].y, probe[0].y));
-    if (upright || box.empty()) {
+    Poly poly = {toPixel(corners[0]), toPixel(corners[1]), toPixel(corners[3]),
+                 toPixel(corners[2])};
+    IRect box = polygonBounds(poly.data(), 4, parent.rect);
+    if (isAxisRect(poly.data()) || box.empty()) {
         clips_.push_back(Clip{box, parent.mask, nullptr});
         return;
     }
     MaskPool::Mask m = newMask(parent.rect);
-    const Surface& s = target_.surface;
-    scanConvex(poly, 4, parent.rect, [&](int y, int x0, int x1) {
-        std::memset(m->data() + size_t(y) * s.width + x0, 255, size_t(x1 - x0));
-    });
+    fillMask(m->data(), poly, 4, box);
     pushMask(std::move(m), box, false);
 }
 
@@ -496,12 +562,14 @@ void CpuSink::endStencil() {
     const Clip& parent = clip();
     if (!st.inverted && st.prims == 1 && st.rect) {
         // One plain rectangle: a scissor does it.
-        masks_.give(std::move(st.mask));
-        clips_.push_back(Clip{parent.rect.intersect(st.rectArea), parent.mask, nullptr});
+        IRect rect = parent.rect.intersect(st.rectArea);
+        const uint8_t* up = parent.mask;
+        release(std::move(st.mask));
+        clips_.push_back(Clip{rect, up, nullptr});
         return;
     }
     if (!st.inverted && st.prims == 0) {
-        masks_.give(std::move(st.mask));
+        release(std::move(st.mask));
         clips_.push_back(Clip{IRect(), nullptr, nullptr});
         return;
     }
@@ -510,7 +578,7 @@ void CpuSink::endStencil() {
 
 void CpuSink::popClip() {
     if (clips_.size() <= 1) return;
-    masks_.give(std::move(clips_.back().owned));
+    release(std::move(clips_.back().owned));
     clips_.pop_back();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "engine/base/AffineTransform.h"
 #include "engine/render/DrawSink.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/cpu/BandPool.h"
 #include "engine/render/cpu/MaskPool.h"
 #include "engine/render/cpu/Spans.h"
 #include "engine/render/cpu/Surface.h"
@@ -25,11 +28,19 @@ struct Target {
 
 // Rasterises draw calls into a surface: convex polygons scan-converted with the pixel-centre
 // rule; rectangular clips as scissors, other clips and stencils as masks.
+//
+// Every pixel operation touches one row and depends only on earlier operations on that row, so
+// with a band pool the calls are recorded and finish() replays them band by band on the pool's
+// threads; the result is the same bytes as drawing at once (without a pool).
 class CpuSink final : public DrawSink {
 public:
     CpuSink(const Target& target, TexelCache& texels, MaskPool& masks, Sampling sampling,
-            RenderStats& stats);
+            RenderStats& stats, BandPool* pool = nullptr);
     ~CpuSink() override;
+    // Fills the whole surface with one packed colour.
+    void clear(uint32_t color);
+    // Runs what was recorded (nothing to do without a pool); also done on destruction.
+    void finish();
 
     void texturedQuad(const TexturedQuad& quad, const DrawEffects& effects) override;
     void texturedTriangles(Texture2D* texture, const QuadVertex* vertices, size_t count, bool fan,
@@ -67,15 +78,26 @@ private:
         IRect bounds;
     };
 
+    using RowJob = std::function<void(const IRect& rows)>;
+    struct Job {
+        IRect box;
+        RowJob run;
+    };
+    using Poly = std::array<Vec2, 4>;
+
     const Clip& clip() const { return clips_.back(); }
+    // Runs `job` over `box` now, or records it. The job gets `box` cut to the rows it may touch.
+    void submit(const IRect& box, RowJob job);
+    void release(MaskPool::Mask mask);
     Vec2 toPixel(Vec2 world) const { return target_.worldToPixel.apply(world); }
     bool prepareTexture(const TexelImage& image, const Vec2* texelCorners, int n, bool bilinear,
                         TexDraw& d);
-    void drawTextured(const Vec2* poly, int n, const TexDraw& d, bool axisRect);
-    void drawColored(const Vec2* poly, const Color4B colors[4], const BlendFunc& blend,
+    void drawTextured(const Poly& poly, int n, const TexDraw& d, bool axisRect);
+    void drawColored(const Poly& poly, const Color4B colors[4], const BlendFunc& blend,
                      bool axisRect);
     void stencilArea(const IRect& area, bool axisRect);
     MaskPool::Mask newMask(const IRect& area);
+    void fillMask(uint8_t* mask, const Poly& poly, int n, const IRect& area);
     void pushMask(MaskPool::Mask mask, const IRect& area, bool inverted);
 
     Target target_;
@@ -86,6 +108,9 @@ private:
     std::vector<Clip> clips_;
     std::optional<Stencil> stencil_;
     int stencilNesting_ = 0;
+    BandPool* pool_;
+    std::vector<Job> jobs_;
+    std::vector<MaskPool::Mask> retired_;  // masks still read by recorded jobs
 };
 
 }  // namespace kv::cpu
