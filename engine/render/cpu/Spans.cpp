@@ -65,18 +65,11 @@ void compositeLoop(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int 
 
 #if defined(__SSE2__)
 
-// Two neighbouring texels of a row (16 bits per channel, left low), each blended with the one
-// below: top x (256 - fy) + bottom x fy.
-inline __m128i columnPair(const uint32_t* r0, const uint32_t* r1, __m128i wTop, __m128i wBottom) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
-    __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), zero);
-    return _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom)), 8);
-}
-
+// Bilinear with pmaddwd: each channel's pair (top, bottom), then (left, right), is weighted and
+// summed in one step; the rounding matches lerpPacked (down the columns, then across).
 void sampleBilinearSse2(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
                         const Sampler& s) {
+    const __m128i zero = _mm_setzero_si128();
     for (int i = 0; i < n; ++i, u += du, v += dv) {
         int64_t cu = std::clamp(u, s.umin, s.umax), cv = std::clamp(v, s.vmin, s.vmax);
         int ix = int(cu >> 16), iy = int(cv >> 16);
@@ -87,12 +80,20 @@ void sampleBilinearSse2(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, 
         int fx = int(cu >> 8) & 0xFF, fy = int(cv >> 8) & 0xFF;
         const uint32_t* r0 = s.texels + size_t(iy) * size_t(s.stride) + ix;
         const uint32_t* r1 = iy < s.ylast ? r0 + s.stride : r0;
-        __m128i col =
-            columnPair(r0, r1, _mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy)));
-        __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fx)), _mm_set1_epi16(short(fx)));
-        __m128i m = _mm_mullo_epi16(col, wx);
-        __m128i sum = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
-        out[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+        __m128i top =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
+        __m128i bottom =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), zero);
+        __m128i wy = _mm_set1_epi32((fy << 16) | (256 - fy));
+        // (top, bottom) per channel: left texel's four channels, then the right one's.
+        __m128i left = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(top, bottom), wy), 8);
+        __m128i right = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(top, bottom), wy), 8);
+        // Channels are at most 255: (left, right) pairs as 16-bit lanes.
+        __m128i pairs = _mm_or_si128(left, _mm_slli_epi32(right, 16));
+        __m128i wx = _mm_set1_epi32((fx << 16) | (256 - fx));
+        __m128i sum = _mm_srli_epi32(_mm_madd_epi16(pairs, wx), 8);
+        __m128i packed = _mm_packs_epi32(sum, sum);
+        out[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
     }
 }
 
