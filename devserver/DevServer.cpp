@@ -11,6 +11,7 @@
 #include "devserver/EchoHandler.h"
 #include "devserver/FormData.h"
 #include "devserver/LogText.h"
+#include "devserver/PlayerHandlers.h"
 #include "devserver/World.h"
 #include "engine/log/Log.h"
 
@@ -79,14 +80,24 @@ DevServer::DevServer(Config config)
     registerEchoHandler(protocol_);
     login_.registerHandlers(protocol_);
     registerUserHandlers(protocol_, accounts_);
+    registerGemHandlers(protocol_, players_);
+    // A login shows the player's own copy (merges stay) with the account's purchases over it.
+    login_.setPlayerSource([players = players_, accounts = accounts_](int uid) {
+        kv::JsonDocument data = players->loginData(uid);
+        accountIntoPlayer(accounts->get(uid), data);
+        return data;
+    });
     if (!config.worldDir.empty()) {
         kv::JsonDocument player;
         if (loadPlayerTemplate(config.worldDir, player)) {
             login_.setPlayerTemplate(player);
+            players_->setTemplate(player);
             UserAccount account;
             accountFromPlayer(player, account);
             accounts_->setTemplate(account);
         }
+        loadGemIds(config.worldDir, *players_);
+        loadCdKeys(config.worldDir, *cdKeys_);
         World world;
         if (loadWorld(config.worldDir, world)) {
             protocol_.setStatusFlags(world.flags);
@@ -228,6 +239,15 @@ bool DevServer::bind(int port) {
                     res.set_content(a.body, "application/json");
                 });
     content_.addRoutes(*server);
+
+    server->Get(kCdKeyPath,
+                [cdKeys = cdKeys_](const httplib::Request& req, httplib::Response& res) {
+                    size_t q = req.target.find('?');
+                    std::string_view query = q == std::string::npos
+                                                 ? std::string_view()
+                                                 : std::string_view(req.target).substr(q + 1);
+                    res.set_content(cdKeys->exchange(query), "application/json");
+                });
 
     int bound = port == 0 ? server->bind_to_any_port(config.host)
                           : (server->bind_to_port(config.host, port) ? port : -1);

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "devserver/CdKeys.h"
 #include "devserver/Config.h"
 #include "devserver/ContentServer.h"
 #include "devserver/Fault.h"
 #include "devserver/Feedback.h"
 #include "devserver/GameProtocol.h"
 #include "devserver/LoginService.h"
+#include "devserver/PlayerStore.h"
 #include "devserver/UserHandlers.h"
 
 namespace kvdev {
@@ -20,6 +22,7 @@ constexpr const char kFeedbackPath[] = "/feedback";      // GET: feedback messag
 constexpr const char kServerListPath[] = "/serverlist";  // GET: the server list
 constexpr const char kGatewayPath[] = "/gateway";        // GET: the gateway login
 // kContentPath (ContentServer.h)                           GET: published content
+constexpr const char kCdKeyPath[] = "/cdkey";  // GET: the gift-code exchange
 
 // The development game server over HTTP (plain, loopback by default). It serves the game
 // protocol and the feedback URL; handlers and faults go to its protocol.
@@ -44,6 +47,7 @@ public:
     std::string feedbackUrl() const { return baseUrl() + kFeedbackPath; }
     std::string serverListUrl() const { return baseUrl() + kServerListPath; }
     std::string gatewayUrl() const { return baseUrl() + kGatewayPath; }
+    std::string cdKeyUrl() const { return baseUrl() + kCdKeyPath; }
 
     GameProtocol& protocol() { return protocol_; }
     // The server list, the gateway and "login"/"user".
@@ -57,6 +61,10 @@ public:
 
     // The players' cash and feature-opening state ("get_cash", "tutorial_open").
     UserAccounts& accounts() { return *accounts_; }
+    // Each player's login data, changed by "merge"/"gem".
+    PlayerStore& players() { return *players_; }
+    // The gift codes of the world ("cdkeys.json").
+    CdKeyBook& cdKeys() { return *cdKeys_; }
 
     // Feedback messages received so far, oldest first.
     std::vector<FeedbackEntry> feedback() const;
@@ -76,6 +84,8 @@ private:
     LoginService login_;
     std::shared_ptr<UserAccounts> accounts_ = std::make_shared<UserAccounts>();
     ContentServer content_;
+    std::shared_ptr<PlayerStore> players_ = std::make_shared<PlayerStore>();
+    std::shared_ptr<CdKeyBook> cdKeys_ = std::make_shared<CdKeyBook>();
     std::unique_ptr<Impl> impl_;
 };
 

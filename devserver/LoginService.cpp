@@ -59,6 +59,11 @@ void LoginService::setPlayerTemplate(const kv::JsonDocument& data) {
     player_ = data;
 }
 
+void LoginService::setPlayerSource(PlayerSource source) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    source_ = std::move(source);
+}
+
 std::string LoginService::expectedSign(const std::string& channel) const {
     return kv::md5Hex(lowerAscii(channel + signWord_));
 }
@@ -147,11 +152,13 @@ kv::JsonDocument LoginService::login(const Request& request) {
         for (auto& [openid, a] : byOpenId_) {
             if (a.uid == request.uid) logins = ++a.logins;
         }
-        if (player_.isObject()) {
+        if (source_) {
+            kv::JsonDocument data = source_(request.uid);
+            if (data.isObject()) doc.setValue("data", data);
+        } else if (player_.isObject()) {
             doc.setValue("data", player_);
-        } else {
-            doc.setObject("data");
         }
+        if (!doc.getObject("data")) doc.setObject("data");
     }
     kv::JsonValue data = doc.getObject("data");
     data.setInt("_id", request.uid);

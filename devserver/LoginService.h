@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -34,6 +35,10 @@ public:
     // The "data" of every login answer (the world's sample player). Without one the answer
     // carries a minimal player.
     void setPlayerTemplate(const kv::JsonDocument& data);
+    // Where each user's login data comes from instead (the player store, with the account's
+    // currency over it); the template is used while none is set.
+    using PlayerSource = std::function<kv::JsonDocument(int uid)>;
+    void setPlayerSource(PlayerSource source);
 
     // `versionData`: the resource-update block handed on as the text of "version" (none when
     // empty).
@@ -59,6 +64,7 @@ private:
     std::string signWord_;
     std::mutex mutex_;
     kv::JsonDocument player_;
+    PlayerSource source_;
     std::map<std::string, Account> byOpenId_;
     int nextUid_ = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "net/CGlobalData.h"
+#include "player/Userdata.h"
 
 #if KV_HAVE_DEVSERVER
 #include "devserver/DevServer.h"
@@ -45,6 +46,8 @@ bool HostDevServer::start() {
     login->setOpenID(session.openid);
     login->setAuthKey(session.authKey);
     login->setAuthTime(session.authTime);
+    // The server list would name the gift-code service; there is no list in this shortcut.
+    CUserdata::GetInst()->setCdKeyCheckUrl(server->cdKeyUrl());
     kv::log("host: development server at %s, session for uid %d", server->baseUrl().c_str(),
             session.uid);
     impl_->server = std::move(server);

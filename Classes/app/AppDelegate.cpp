@@ -79,9 +79,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     kv::Director::instance().stopAnimation();
     kv::Audio::engine().pauseBackgroundMusic();
+    const AppHooks& hooks = AppHooks::instance();
+    if (hooks.playerClockBackground) hooks.playerClockBackground();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
+    // The clock catches up before the first frame draws a countdown.
+    const AppHooks& hooks = AppHooks::instance();
+    if (hooks.playerClockForeground) hooks.playerClockForeground();
     kv::Director::instance().startAnimation();
     kv::Audio::engine().resumeBackgroundMusic();
 }

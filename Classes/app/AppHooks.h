@@ -22,6 +22,10 @@ public:
     std::function<void()> startPayPolling;
     // Advances the player data clock by one frame (`CUserdata::incTick`).
     std::function<void(float dt)> playerClockTick;
+    // The frame loop stops in the background: the player data clock notes when it went there
+    // (`CUserdata::OnEnterBackground`) and catches up on return (`OnEnterForeground`).
+    std::function<void()> playerClockBackground;
+    std::function<void()> playerClockForeground;
     // The one-key reset: `preCloseAll` then `OpenFirst`.
     std::function<void()> oneKeyReset;
     // The panel manager resets its inputs (`CUIManager::resetInputs`).

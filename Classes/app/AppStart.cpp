@@ -7,6 +7,7 @@
 #include "net/LoginServices.h"
 #include "net/NetServices.h"
 #include "player/PlayerServices.h"
+#include "player/UserdataServices.h"
 #include "ui/PanelServices.h"
 
 namespace {
@@ -27,6 +28,7 @@ bool startApplication(int width, int height) {
     installPlayerServices();
     installPanelServices();
     installLoginServices();
+    installUserdataServices();
     app->run();
     return true;
 }

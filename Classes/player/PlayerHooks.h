@@ -1,16 +1,19 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 // Where the player objects reach parts of the game that live elsewhere (the platform SDK
-// bridge, the panel manager). Each hook defaults to doing nothing, so the model runs before
-// those parts exist; they install their functions when they start, tests install recording
-// ones.
+// bridge, the panel manager, the prompt panel). Each hook defaults to doing nothing, so the model
+// runs before those parts exist; they install their functions when they start, tests install
+// recording ones.
 struct PlayerHooks {
     // The player's level or name changed: the platform SDK refreshes its player information.
     std::function<void()> refreshPlatformPlayerInfo;
     // The player's cash or VIP state changed: every open panel refreshes.
     std::function<void()> refreshOpenPanels;
+    // A short message in the prompt panel (`CPrompt`), such as a merge's success.
+    std::function<void(const std::string& text)> showPrompt;
 
     static PlayerHooks& instance();
     // Every hook back to its default.
@@ -21,5 +24,8 @@ struct PlayerHooks {
     }
     void RefreshOpenPanels() const {
         if (refreshOpenPanels) refreshOpenPanels();
+    }
+    void ShowPrompt(const std::string& text) const {
+        if (showPrompt) showPrompt(text);
     }
 };

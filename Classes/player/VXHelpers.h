@@ -10,13 +10,24 @@
 namespace vxhelpers {
 
 // A JSON member name read as atoi reads it (leading blanks, a sign, digits), saturated at the
-// int range instead of overflowing.
+// int range instead of overflowing. No allocation: the ingest reads thousands of names.
 inline int NameToInt(std::string_view name) {
-    std::string text(name);
-    long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
+    size_t i = 0;
+    while (i < name.size() && (name[i] == ' ' || (name[i] >= '\t' && name[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < name.size() && (name[i] == '+' || name[i] == '-')) negative = name[i++] == '-';
+    long long v = 0;
+    const long long limit = negative ? -static_cast<long long>(std::numeric_limits<int>::min())
+                                     : std::numeric_limits<int>::max();
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+        v = v * 10 + (name[i] - '0');
+        if (v >= limit) {
+            v = limit;
+            // The rest of the digits cannot bring it back into range.
+            break;
+        }
+    }
+    return static_cast<int>(negative ? -v : v);
 }
 
 // The integer part of `v`, saturated at the int range (0 for NaN).

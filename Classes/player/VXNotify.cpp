@@ -1,5 +1,7 @@
 #include "Classes/player/VXNotify.h"
 
+#include <lua.hpp>
+
 #include "Classes/app/ScriptBridge.h"
 #include "engine/script/ScriptHost.h"
 
@@ -22,15 +24,49 @@ const char* CVXNotify::RequireSnippet(Pool pool) {
     return "";
 }
 
+namespace {
+
+const char* ModuleName(CVXNotify::Pool pool) {
+    switch (pool) {
+        case CVXNotify::POOL_ROLE:
+            return "ceremony/panel/role/role_list_item_pool";
+        case CVXNotify::POOL_BAG:
+            return "ceremony/panel/bag/bag_item_pool";
+        case CVXNotify::POOL_SELECT:
+            return "ceremony/panel/role/equip/select_item_pool";
+    }
+    return "";
+}
+
+// What the pool's require snippet does, through the global `require` itself: a login tells
+// the pools of thousands of objects, and compiling the same snippet each time cost more than
+// the rest of the ingest.
+void LoadPool(CVXNotify::Pool pool) {
+    kv::ScriptHost& host = kv::ScriptHost::instance();
+    lua_State* L = host.state();
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "require");
+    if (!lua_isfunction(L, -1)) {
+        lua_settop(L, top);
+        host.executeString(CVXNotify::RequireSnippet(pool));  // reports the missing require
+        return;
+    }
+    lua_pushstring(L, ModuleName(pool));
+    host.pcall(1, 0);
+    lua_settop(L, top);
+}
+
+}  // namespace
+
 void CVXNotify::Call(Pool pool, const char* function, int id) {
     if (IsMuted()) return;
-    kv::ScriptHost::instance().executeString(RequireSnippet(pool));
+    LoadPool(pool);
     executeVoidFunc(function, "d", id);
 }
 
 void CVXNotify::CallUpdate(Pool pool, const char* function, const char* what, int id) {
     if (IsMuted()) return;
-    kv::ScriptHost::instance().executeString(RequireSnippet(pool));
+    LoadPool(pool);
     executeVoidFunc(function, "sd", what, id);
 }
 

@@ -104,7 +104,7 @@ TEST_F(LoginServiceTest, GatewayOpensASessionForTheListedKey) {
     EXPECT_EQ(first["data"]["_id"].GetInt(), uid);
     EXPECT_STREQ(first["data"]["info"]["un"].GetString(), "LiuBei");
     EXPECT_EQ(first["data"]["mark"]["first_login"].GetInt(), 1);
-    EXPECT_EQ(first["data"]["status"]["level"].GetInt(), 1);
+    EXPECT_EQ(first["data"]["status"]["level"].GetInt(), 12);
     auto second = client_->call(fields);
     EXPECT_EQ(second["data"]["mark"]["first_login"].GetInt(), 0);
 }

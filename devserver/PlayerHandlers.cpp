@@ -1,0 +1,59 @@
+#include "devserver/PlayerHandlers.h"
+
+#include <string>
+
+namespace kvdev {
+
+namespace {
+
+void writeSlots(kv::JsonValue object, const std::map<int, int>& slots) {
+    object.clear();
+    for (const auto& [slot, value] : slots) object.setInt(std::to_string(slot), value);
+}
+
+kv::JsonValue objectMember(kv::JsonValue parent, const char* name) {
+    kv::JsonValue member = parent.getObject(name);
+    return member ? member : parent.setObject(name);
+}
+
+}  // namespace
+
+// Each view is used before its parent gains the next member (a parent may move its members).
+void accountIntoPlayer(const UserAccount& account, kv::JsonValue player) {
+    kv::JsonValue status = objectMember(player, "status");
+    status.setInt("cash", account.cash);
+    status.setInt("vip", account.vip);
+    objectMember(player, "mark").setInt("tutorial_open", account.tutorialOpen);
+    kv::JsonValue activity = objectMember(player, "activity");
+    activity.setInt("paid", account.paid);
+    writeSlots(objectMember(activity, "pay_list"), account.payList);
+    writeSlots(objectMember(activity, "vip_buy"), account.vipBuy);
+    writeSlots(objectMember(activity, "vip_got_times"), account.vipGotTimes);
+    kv::JsonValue card = objectMember(activity, "month_card");
+    card.setInt("got_day", account.monthCardGotDay);
+    card.setInt("left_days", account.monthCardLeftDays);
+}
+
+void registerGemHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players) {
+    protocol.registerHandler("merge", "gem", [players](const Request& request) {
+        kv::JsonDocument doc = kv::JsonDocument::object();
+        kv::JsonValue gid = request.args.get("gid");
+        kv::JsonValue count = request.args.get("count");
+        GemMerge merge = players->mergeGems(request.uid, gid.isInt() ? gid.asInt() : 0,
+                                            count.isInt() ? count.asInt() : 0);
+        if (merge.code != 0) {
+            doc.setInt("code", merge.code);
+            doc.setString("desc", merge.desc);
+            return doc;
+        }
+        kv::JsonValue args = doc.setObject("args");
+        args.setInt("gid", gid.asInt());
+        args.setInt("count", count.asInt());
+        kv::JsonValue gems = doc.setObject("gem");
+        gems.setInt(std::to_string(gid.asInt()), merge.left);
+        gems.setInt(std::to_string(gid.asInt() + 1), merge.made);
+        return doc;
+    });
+}
+
+}  // namespace kvdev

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include "devserver/GameProtocol.h"
+#include "devserver/PlayerStore.h"
+#include "devserver/UserHandlers.h"
+
+namespace kvdev {
+
+// The account's currency, feature step and purchases written over a player's login data
+// (the inverse of accountFromPlayer), so that a login after a payment shows it.
+void accountIntoPlayer(const UserAccount& account, kv::JsonValue player);
+
+// "merge"/"gem" with args {"gid": id, "count": n}: three gems of gid become one of gid + 1,
+// n times; answers {"args": {"gid", "count"}, "gem": {"<gid>": left, "<gid+1>": made}}, or a
+// PlayerStore refusal (7 bad arguments, 8 not enough gems, 9 no next level).
+void registerGemHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players);
+
+}  // namespace kvdev

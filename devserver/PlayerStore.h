@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "engine/json/JsonDocument.h"
+
+namespace kvdev {
+
+// What a gem merge did.
+struct GemMerge {
+    int code = 0;  // 0, or one of the kCode* refusals below
+    std::string desc;
+    int left = 0;  // gems of the merged id afterwards
+    int made = 0;  // gems of the next id afterwards
+};
+
+constexpr int kCodeBadMerge = 7;        // "gid" or "count" missing or below 1
+constexpr int kCodeNotEnoughGems = 8;   // fewer than three per merge in the bag
+constexpr int kCodeNoNextGemLevel = 9;  // the next id is no gem of the world
+
+// The players' accounts as the login hands them out ("data" of the login answer). A user seen
+// for the first time starts as a copy of the template (the world's sample player), with "_id"
+// set to the user id; merges change that copy. Thread-safe.
+class PlayerStore {
+public:
+    void setTemplate(kv::JsonDocument data);
+    // Gem ids that exist ("gems.json"); empty: any positive id.
+    void setGemIds(std::set<int> ids);
+
+    // A copy of the player's login data.
+    kv::JsonDocument loginData(int uid);
+    // Three gems of `gid` become one of `gid` + 1, `count` times.
+    GemMerge mergeGems(int uid, int gid, int count);
+    // The count of a gem in the player's inventory.
+    int gemCount(int uid, int gid);
+
+private:
+    kv::JsonDocument& player(int uid);  // with the lock held
+
+    std::mutex mutex_;
+    kv::JsonDocument template_ = kv::JsonDocument::object();
+    std::set<int> gemIds_;
+    std::map<int, kv::JsonDocument> players_;
+};
+
+// Reads <dir>/gems.json ({"ids": [...]}, the gem ids of the game's gem table) into the store.
+// False when it is missing or not a JSON object.
+bool loadGemIds(const std::string& dir, PlayerStore& store);
+
+}  // namespace kvdev
