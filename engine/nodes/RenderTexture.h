@@ -37,6 +37,8 @@ public:
 
     void begin();
     void beginWithClear(float r, float g, float b, float a);
+    // Draws `node` into the texture between begin() and end(); Node::draw stays in scope.
+    using Node::draw;
     void draw(Node* node);
     void end();
     bool isDrawing() const { return drawing_; }
