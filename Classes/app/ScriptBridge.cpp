@@ -129,6 +129,19 @@ lua_State* scriptState() {
     return kv::ScriptHost::instance().state();
 }
 
+// The number `name` returns; 0 (logged) when the call fails or the result is not a number.
+double callForNumber(const char* name, const char* sig, va_list args) {
+    lua_State* L = scriptState();
+    StackGuard guard(L);
+    if (!callGlobal(L, name, sig, args, 1)) return 0;
+    double d = 0;
+    if (!resultNumber(L, &d)) {
+        kv::log("Error executing %s", name);
+        return 0;
+    }
+    return d;
+}
+
 int toInt(double d) {
     if (std::isnan(d)) return 0;
     if (d >= 2147483647.0) return 2147483647;
@@ -166,34 +179,18 @@ std::string executeStringFunc(const char* name, const char* sig, ...) {
 }
 
 float executeNumberFunc(const char* name, const char* sig, ...) {
-    lua_State* L = scriptState();
-    StackGuard guard(L);
     va_list args;
     va_start(args, sig);
-    bool ok = callGlobal(L, name, sig, args, 1);
+    double d = callForNumber(name, sig, args);
     va_end(args);
-    double d = 0;
-    if (!ok) return 0;
-    if (!resultNumber(L, &d)) {
-        kv::log("Error executing %s", name);
-        return 0;
-    }
     return static_cast<float>(d);
 }
 
 int executeIntegerFunc(const char* name, const char* sig, ...) {
-    lua_State* L = scriptState();
-    StackGuard guard(L);
     va_list args;
     va_start(args, sig);
-    bool ok = callGlobal(L, name, sig, args, 1);
+    double d = callForNumber(name, sig, args);
     va_end(args);
-    double d = 0;
-    if (!ok) return 0;
-    if (!resultNumber(L, &d)) {
-        kv::log("Error executing %s", name);
-        return 0;
-    }
     return toInt(d);
 }
 

@@ -33,7 +33,42 @@ bool mapAll(const std::vector<FiniteTimeAction*>& in, std::vector<FiniteTimeActi
     }
     return true;
 }
+
+std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& in) {
+    std::vector<FiniteTimeAction*> copies;
+    mapAll(in, copies, [](FiniteTimeAction* a) { return a->clone(); });
+    return copies;
+}
 }  // namespace
+
+// --- ChildClock
+
+double ChildClock::carryTo(double elapsed) {
+    double carry = elapsed - last_;
+    last_ = elapsed;
+    return carry;
+}
+
+bool ChildClock::step(FiniteTimeAction* child, Node* target, double& carry) {
+    if (!started_) {
+        child->startWithTarget(target);
+        started_ = true;
+        time_ = 0;
+    }
+    time_ += carry;
+    child->advance(time_);
+    if (!child->isDone()) return false;
+    // Kept even when a hair below zero, so rounds of 1/60 s add up without drift.
+    carry = time_ - child->getDuration();
+    child->stop();
+    started_ = false;
+    return true;
+}
+
+void ChildClock::stop(FiniteTimeAction* child) {
+    if (started_) child->stop();
+    started_ = false;
+}
 
 // --- Sequence
 
@@ -60,45 +95,25 @@ void Sequence::refreshDuration() {
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     index_ = 0;
-    childStarted_ = false;
-    childTime_ = 0;
-    last_ = 0;
+    clock_.reset();
     refreshDuration();
 }
 
 void Sequence::advance(double elapsed) {
     elapsed_ = elapsed;
-    double carry = elapsed - last_;
-    last_ = elapsed;
+    double carry = clock_.carryTo(elapsed);
     refreshDuration();
-    while (index_ < actions_.size()) {
-        FiniteTimeAction* a = actions_[index_];
-        if (!childStarted_) {
-            a->startWithTarget(target_);
-            childStarted_ = true;
-            childTime_ = 0;
-        }
-        childTime_ += carry;
-        a->advance(childTime_);
-        if (!a->isDone()) break;
-        // Kept even when a hair below zero, so rounds of 1/60 s add up without drift.
-        carry = childTime_ - a->getDuration();
-        a->stop();
-        childStarted_ = false;
-        ++index_;
-    }
+    while (index_ < actions_.size() && clock_.step(actions_[index_], target_, carry)) ++index_;
 }
 
 void Sequence::stop() {
-    if (index_ < actions_.size() && childStarted_) actions_[index_]->stop();
-    childStarted_ = false;
+    // Past the last action nothing is running.
+    if (index_ < actions_.size()) clock_.stop(actions_[index_]);
     ActionInterval::stop();
 }
 
 Sequence* Sequence::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    mapAll(actions_, copies, [](FiniteTimeAction* a) { return a->clone(); });
-    return create(copies);
+    return create(cloneAll(actions_));
 }
 
 Sequence* Sequence::reverse() const {
@@ -162,9 +177,7 @@ void Spawn::stop() {
 }
 
 Spawn* Spawn::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    mapAll(actions_, copies, [](FiniteTimeAction* a) { return a->clone(); });
-    return create(copies);
+    return create(cloneAll(actions_));
 }
 
 Spawn* Spawn::reverse() const {
@@ -197,36 +210,20 @@ Repeat::Repeat(FiniteTimeAction* action, unsigned times)
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     count_ = 0;
-    innerStarted_ = false;
     done_ = times_ == 0;
-    innerTime_ = 0;
-    last_ = 0;
+    clock_.reset();
 }
 
 void Repeat::advance(double elapsed) {
     elapsed_ = elapsed;
-    double carry = elapsed - last_;
-    last_ = elapsed;
+    double carry = clock_.carryTo(elapsed);
     duration_ = inner_->getDuration() * times_;
-    while (!done_) {
-        if (!innerStarted_) {
-            inner_->startWithTarget(target_);
-            innerStarted_ = true;
-            innerTime_ = 0;
-        }
-        innerTime_ += carry;
-        inner_->advance(innerTime_);
-        if (!inner_->isDone()) break;
-        carry = innerTime_ - inner_->getDuration();
-        inner_->stop();
-        innerStarted_ = false;
+    while (!done_ && clock_.step(inner_.get(), target_, carry))
         if (++count_ >= times_) done_ = true;
-    }
 }
 
 void Repeat::stop() {
-    if (innerStarted_) inner_->stop();
-    innerStarted_ = false;
+    clock_.stop(inner_.get());
     ActionInterval::stop();
 }
 
@@ -254,36 +251,20 @@ RepeatForever::RepeatForever(FiniteTimeAction* action)
 
 void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    innerStarted_ = false;
-    innerTime_ = 0;
-    last_ = 0;
+    clock_.reset();
 }
 
 void RepeatForever::advance(double elapsed) {
     elapsed_ = elapsed;
-    double carry = elapsed - last_;
-    last_ = elapsed;
+    double carry = clock_.carryTo(elapsed);
     duration_ = inner_->getDuration();
-    for (;;) {
-        if (!innerStarted_) {
-            inner_->startWithTarget(target_);
-            innerStarted_ = true;
-            innerTime_ = 0;
-        }
-        innerTime_ += carry;
-        inner_->advance(innerTime_);
-        if (!inner_->isDone()) break;
-        carry = innerTime_ - inner_->getDuration();
-        inner_->stop();
-        innerStarted_ = false;
-        // A round that takes no time runs once per step, never in an endless loop.
+    // A round that takes no time runs once per step, never in an endless loop.
+    while (clock_.step(inner_.get(), target_, carry))
         if (inner_->getDuration() <= kActionTimeEpsilon) break;
-    }
 }
 
 void RepeatForever::stop() {
-    if (innerStarted_) inner_->stop();
-    innerStarted_ = false;
+    clock_.stop(inner_.get());
     ActionInterval::stop();
 }
 

@@ -7,6 +7,25 @@
 
 namespace kv {
 
+// Runs children one after another on their parent's clock: the time left over when one ends goes
+// to the next in the same frame. Kept by sequences and repeats.
+class ChildClock {
+public:
+    void reset() { *this = ChildClock(); }
+    // Seconds since the previous call (the parent's new elapsed time goes in).
+    double carryTo(double elapsed);
+    // Advances `child` by `carry` seconds, starting it on `target` first when needed. True when
+    // it ended and was stopped; `carry` is then the time past its end, for the next child.
+    bool step(FiniteTimeAction* child, Node* target, double& carry);
+    // Stops `child` when it was started.
+    void stop(FiniteTimeAction* child);
+
+private:
+    bool started_ = false;
+    double time_ = 0;  // the running child's elapsed time
+    double last_ = 0;  // the parent's elapsed time at the previous call
+};
+
 // Runs actions one after another. Time left over when one ends goes to the next in the same
 // frame, so a sequence lasts exactly the sum of its parts. Null entries are skipped.
 class Sequence : public ActionInterval {
@@ -33,9 +52,7 @@ private:
 
     std::vector<FiniteTimeAction*> actions_;  // retained
     size_t index_ = 0;
-    bool childStarted_ = false;
-    double childTime_ = 0;
-    double last_ = 0;
+    ChildClock clock_;
 };
 
 // Runs actions together; done when the longest is done.
@@ -84,10 +101,8 @@ private:
     RefPtr<FiniteTimeAction> inner_;
     unsigned times_;
     unsigned count_ = 0;
-    bool innerStarted_ = false;
     bool done_ = false;
-    double innerTime_ = 0;
-    double last_ = 0;
+    ChildClock clock_;
 };
 
 // Runs an action again and again, without drift: each round starts where the last one ended.
@@ -106,9 +121,7 @@ public:
 
 private:
     RefPtr<FiniteTimeAction> inner_;
-    bool innerStarted_ = false;
-    double innerTime_ = 0;
-    double last_ = 0;
+    ChildClock clock_;
 };
 
 }  // namespace kv

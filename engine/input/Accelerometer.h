@@ -1,10 +1,8 @@
 #pragma once
 
-#include <vector>
+#include "engine/input/DelegateList.h"
 
 namespace kv {
-
-class Ref;
 
 struct Acceleration {
     double x = 0, y = 0, z = 0;
@@ -23,24 +21,19 @@ class AccelerometerDispatcher {
 public:
     static AccelerometerDispatcher& instance();
 
-    void addDelegate(AccelerometerDelegate* delegate);
-    void removeDelegate(AccelerometerDelegate* delegate);
-    bool hasDelegate(const AccelerometerDelegate* delegate) const;
-    void removeAllDelegates();
+    void addDelegate(AccelerometerDelegate* delegate) { delegates_.add(delegate); }
+    void removeDelegate(AccelerometerDelegate* delegate) { delegates_.remove(delegate); }
+    bool hasDelegate(const AccelerometerDelegate* delegate) const {
+        return delegates_.contains(delegate);
+    }
+    void removeAllDelegates() { delegates_.clear(); }
 
     void accelerate(const Acceleration& value);
 
 private:
-    struct Entry {
-        AccelerometerDelegate* delegate;
-        Ref* owner;
-        bool dead = false;
-    };
     AccelerometerDispatcher() = default;
-    void purge();
 
-    std::vector<Entry> entries_;
-    int dispatching_ = 0;
+    DelegateList<AccelerometerDelegate> delegates_;
 };
 
 }  // namespace kv

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <vector>
+#include "engine/input/DelegateList.h"
 
 namespace kv {
-
-class Ref;
 
 // Receives the hardware back and menu keys.
 class KeypadDelegate {
@@ -20,27 +18,20 @@ class KeypadDispatcher {
 public:
     static KeypadDispatcher& instance();
 
-    void addDelegate(KeypadDelegate* delegate);
-    void removeDelegate(KeypadDelegate* delegate);
-    bool hasDelegate(const KeypadDelegate* delegate) const;
-    void removeAllDelegates();
+    void addDelegate(KeypadDelegate* delegate) { delegates_.add(delegate); }
+    void removeDelegate(KeypadDelegate* delegate) { delegates_.remove(delegate); }
+    bool hasDelegate(const KeypadDelegate* delegate) const { return delegates_.contains(delegate); }
+    void removeAllDelegates() { delegates_.clear(); }
 
     // False when nobody was listening.
     bool dispatchBack() { return dispatch(true); }
     bool dispatchMenu() { return dispatch(false); }
 
 private:
-    struct Entry {
-        KeypadDelegate* delegate;
-        Ref* owner;
-        bool dead = false;
-    };
     KeypadDispatcher() = default;
     bool dispatch(bool back);
-    void purge();
 
-    std::vector<Entry> entries_;
-    int dispatching_ = 0;
+    DelegateList<KeypadDelegate> delegates_;
 };
 
 }  // namespace kv

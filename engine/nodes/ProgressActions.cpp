@@ -4,25 +4,6 @@
 
 namespace kv {
 
-ProgressTo* ProgressTo::create(double duration, float percent) {
-    return makeAutoreleased<ProgressTo>(duration, percent);
-}
-
-void ProgressTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    auto* timer = dynamic_cast<ProgressTimer*>(target);
-    from_ = timer ? timer->getPercentage() : 0;
-}
-
-void ProgressTo::update(float t) {
-    if (auto* timer = dynamic_cast<ProgressTimer*>(target_))
-        timer->setPercentage(from_ + (to_ - from_) * t);
-}
-
-ProgressTo* ProgressTo::clone() const {
-    return create(duration_, to_);
-}
-
 ProgressFromTo* ProgressFromTo::create(double duration, float from, float to) {
     return makeAutoreleased<ProgressFromTo>(duration, from, to);
 }
@@ -37,6 +18,20 @@ ProgressFromTo* ProgressFromTo::clone() const {
 }
 ProgressFromTo* ProgressFromTo::reverse() const {
     return create(duration_, to_, from_);
+}
+
+ProgressTo* ProgressTo::create(double duration, float percent) {
+    return makeAutoreleased<ProgressTo>(duration, percent);
+}
+
+void ProgressTo::startWithTarget(Node* target) {
+    ProgressFromTo::startWithTarget(target);
+    auto* timer = dynamic_cast<ProgressTimer*>(target);
+    from_ = timer ? timer->getPercentage() : 0;
+}
+
+ProgressTo* ProgressTo::clone() const {
+    return create(duration_, to_);
 }
 
 }  // namespace kv

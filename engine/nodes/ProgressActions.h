@@ -4,22 +4,8 @@
 
 namespace kv {
 
-// Runs a ProgressTimer's percentage to a value (from where it is at the start). On any other
-// node it does nothing but take its time.
-class ProgressTo : public ActionInterval {
-public:
-    static ProgressTo* create(double duration, float percent);
-    ProgressTo(double duration, float percent) : ActionInterval(duration), to_(percent) {}
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-    ProgressTo* clone() const override;
-
-protected:
-    float to_;
-    float from_ = 0;
-};
-
-// From one percentage to another, whatever the timer showed before.
+// Runs a ProgressTimer's percentage from one value to another, whatever the timer showed before.
+// On any other node it does nothing but take its time.
 class ProgressFromTo : public ActionInterval {
 public:
     static ProgressFromTo* create(double duration, float fromPercent, float toPercent);
@@ -29,8 +15,18 @@ public:
     ProgressFromTo* clone() const override;
     ProgressFromTo* reverse() const override;
 
-private:
+protected:
     float from_, to_;
+};
+
+// To a value, from where the timer is at the start.
+class ProgressTo : public ProgressFromTo {
+public:
+    static ProgressTo* create(double duration, float percent);
+    ProgressTo(double duration, float percent) : ProgressFromTo(duration, 0, percent) {}
+    void startWithTarget(Node* target) override;
+    ProgressTo* clone() const override;
+    ProgressTo* reverse() const override { return nullptr; }
 };
 
 }  // namespace kv

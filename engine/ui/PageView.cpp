@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/Touch.h"
-#include "engine/ui/UILayer.h"
-
 namespace kv::ui {
 
 namespace {
@@ -115,36 +112,28 @@ void PageView::scrollTo(float offset) {
 
 // --- gestures
 
-void PageView::beginGesture(const Vec2& point) {
-    gesture_ = true;
-    dragging_ = false;
-    gestureStart_ = point;
+void PageView::gestureBegan() {
     if (autoScrolling_) {
         autoScrolling_ = false;
         unschedule(kTurnKey);
     }
 }
 
-bool PageView::moveGesture(const Vec2& point, const Vec2& previous) {
-    if (!gesture_ || pages_.empty()) return false;
-    if (!dragging_) {
-        if (std::fabs(point.x - gestureStart_.x) < UILayer::kDragThreshold) return false;
-        dragging_ = true;
-    }
-    float dx = convertToNodeSpace(point).x - convertToNodeSpace(previous).x;
+float PageView::dragDistance(const Vec2& moved) const {
+    return std::fabs(moved.x);
+}
+
+void PageView::dragged(const Vec2& delta) {
+    float dx = delta.x;
     float w = getContentSize().width;
     float lo = -(static_cast<float>(pages_.size()) - 1) * w;
     // Past the first or last page the pages follow at half speed.
     if ((offset_ + dx > 0 && dx > 0) || (offset_ + dx < lo && dx < 0)) dx *= 0.5f;
     offset_ += dx;
     layoutPages();
-    return true;
 }
 
-void PageView::endGesture() {
-    bool wasDragging = dragging_;
-    gesture_ = false;
-    dragging_ = false;
+void PageView::gestureEnded(bool wasDragging) {
     if (!wasDragging || pages_.empty()) return;
     float w = getContentSize().width;
     float moved = offset_ + current_ * w;
@@ -154,43 +143,6 @@ void PageView::endGesture() {
     else if (moved > w * kTurnFraction && current_ > 0)
         --current_;
     scrollTo(-current_ * w);
-}
-
-bool PageView::onTouchBegan(Touch* touch) {
-    Panel::onTouchBegan(touch);
-    beginGesture(touch->getLocation());
-    return true;
-}
-
-void PageView::onTouchMoved(Touch* touch) {
-    Panel::onTouchMoved(touch);
-    moveGesture(touch->getLocation(), touch->getPreviousLocation());
-}
-
-void PageView::onTouchEnded(Touch* touch) {
-    Panel::onTouchEnded(touch);
-    endGesture();
-}
-
-void PageView::onTouchCancelled(Touch* touch) {
-    Panel::onTouchCancelled(touch);
-    endGesture();
-}
-
-bool PageView::interceptChildTouch(TouchPhase phase, Widget* sender, Touch* touch) {
-    (void)sender;
-    switch (phase) {
-        case TouchPhase::Began:
-            beginGesture(touch->getLocation());
-            return false;
-        case TouchPhase::Moved:
-            return moveGesture(touch->getLocation(), touch->getPreviousLocation());
-        case TouchPhase::Ended:
-        case TouchPhase::Canceled:
-            endGesture();
-            return false;
-    }
-    return false;
 }
 
 }  // namespace kv::ui

@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ui/DragPanel.h"
 #include "engine/ui/EventSource.h"
-#include "engine/ui/Panel.h"
 
 namespace kv::ui {
 
@@ -17,7 +17,7 @@ enum class PageViewEvent { Turning = 0 };
 // the next or previous page when the drag went past kTurnFraction of the width, otherwise it
 // returns. The Turning event fires each time the pages come to rest after a drag or a
 // scrollToPage, with getCurPageIndex() telling the page shown.
-class PageView : public Panel {
+class PageView : public DragPanel {
 public:
     static constexpr float kTurnFraction = 0.15f;
     static constexpr float kTurnSeconds = 0.3f;
@@ -40,7 +40,7 @@ public:
     void scrollToPage(int index);
     // At once, without an event.
     void setCurPageIndex(int index);
-    bool isScrolling() const { return dragging_ || autoScrolling_; }
+    bool isScrolling() const { return isDragging() || autoScrolling_; }
 
     using EventListener = std::function<void(PageView*, PageViewEvent)>;
     int addEventListener(EventListener fn) { return events_.add(std::move(fn)); }
@@ -48,30 +48,22 @@ public:
     // Script handler called with (page view, event number); released with the widget.
     void addScriptEventHandler(int handler) { events_.addScript(handler); }
 
-    bool onTouchBegan(Touch* touch) override;
-    void onTouchMoved(Touch* touch) override;
-    void onTouchEnded(Touch* touch) override;
-    void onTouchCancelled(Touch* touch) override;
-    bool isScrollContainer() const override { return true; }
-    bool interceptChildTouch(TouchPhase phase, Widget* sender, Touch* touch) override;
-
 protected:
     void onSizeChanged() override;
+    void gestureBegan() override;
+    bool canDrag() const override { return !pages_.empty(); }
+    float dragDistance(const Vec2& moved) const override;
+    void dragged(const Vec2& delta) override;
+    void gestureEnded(bool wasDragging) override;
 
 private:
     void layoutPages();
-    void beginGesture(const Vec2& point);
-    bool moveGesture(const Vec2& point, const Vec2& previous);
-    void endGesture();
     void scrollTo(float offset);
 
     std::vector<Panel*> pages_;  // children
     int current_ = 0;
     float offset_ = 0;  // x of page 0
 
-    bool gesture_ = false;
-    bool dragging_ = false;
-    Vec2 gestureStart_;
     bool autoScrolling_ = false;
     float autoFrom_ = 0, autoTo_ = 0, autoElapsed_ = 0;
 

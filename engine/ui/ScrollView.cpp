@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "engine/director/Director.h"
-#include "engine/input/Touch.h"
-#include "engine/ui/UILayer.h"
 
 namespace kv::ui {
 
@@ -206,10 +204,7 @@ void ScrollView::scrollToPercentHorizontal(float percent, float seconds, bool at
 
 // --- gestures
 
-void ScrollView::beginGesture(const Vec2& point) {
-    gesture_ = true;
-    dragging_ = false;
-    gestureStart_ = point;
+void ScrollView::gestureBegan() {
     stopAutoScroll();
     stopFling();
     fling_.begin(now());
@@ -220,28 +215,26 @@ void ScrollView::stopFling() {
     unschedule(kFlingKey);
 }
 
-bool ScrollView::moveGesture(const Vec2& point, const Vec2& previous) {
-    if (!gesture_ || direction_ == ScrollDirection::None) return false;
-    if (!dragging_) {
-        Vec2 d = point - gestureStart_;
-        float along = direction_ == ScrollDirection::Vertical     ? std::fabs(d.y)
-                      : direction_ == ScrollDirection::Horizontal ? std::fabs(d.x)
-                                                                  : d.length();
-        if (along < UILayer::kDragThreshold) return false;
-        dragging_ = true;
+float ScrollView::dragDistance(const Vec2& moved) const {
+    switch (direction_) {
+        case ScrollDirection::Vertical:
+            return std::fabs(moved.y);
+        case ScrollDirection::Horizontal:
+            return std::fabs(moved.x);
+        default:
+            return moved.length();
     }
-    Vec2 delta = convertToNodeSpace(point) - convertToNodeSpace(previous);
-    if (!allowsX()) delta.x = 0;
-    if (!allowsY()) delta.y = 0;
-    fling_.track(delta, now());
-    moveInner(delta, true);
-    return true;
 }
 
-void ScrollView::endGesture() {
-    bool wasDragging = dragging_;
-    gesture_ = false;
-    dragging_ = false;
+void ScrollView::dragged(const Vec2& delta) {
+    Vec2 d = delta;
+    if (!allowsX()) d.x = 0;
+    if (!allowsY()) d.y = 0;
+    fling_.track(d, now());
+    moveInner(d, true);
+}
+
+void ScrollView::gestureEnded(bool wasDragging) {
     Vec2 pos = inner_->getPosition();
     bool inside = pos.x >= minX() && pos.x <= maxX() && pos.y >= minY() && pos.y <= maxY();
     if (!wasDragging || !inside || !fling_.release(now())) {
@@ -268,43 +261,6 @@ void ScrollView::endGesture() {
             }
         },
         kFlingKey, 0);
-}
-
-bool ScrollView::onTouchBegan(Touch* touch) {
-    Panel::onTouchBegan(touch);
-    beginGesture(touch->getLocation());
-    return true;
-}
-
-void ScrollView::onTouchMoved(Touch* touch) {
-    Panel::onTouchMoved(touch);
-    moveGesture(touch->getLocation(), touch->getPreviousLocation());
-}
-
-void ScrollView::onTouchEnded(Touch* touch) {
-    Panel::onTouchEnded(touch);
-    endGesture();
-}
-
-void ScrollView::onTouchCancelled(Touch* touch) {
-    Panel::onTouchCancelled(touch);
-    endGesture();
-}
-
-bool ScrollView::interceptChildTouch(TouchPhase phase, Widget* sender, Touch* touch) {
-    (void)sender;
-    switch (phase) {
-        case TouchPhase::Began:
-            beginGesture(touch->getLocation());
-            return false;
-        case TouchPhase::Moved:
-            return moveGesture(touch->getLocation(), touch->getPreviousLocation());
-        case TouchPhase::Ended:
-        case TouchPhase::Canceled:
-            endGesture();
-            return false;
-    }
-    return false;
 }
 
 }  // namespace kv::ui

@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ui/DragPanel.h"
 #include "engine/ui/EventSource.h"
 #include "engine/ui/Fling.h"
-#include "engine/ui/Panel.h"
 
 namespace kv::ui {
 
@@ -32,7 +32,7 @@ enum class ScrollEvent {
 // (see ScrollShare). With bounce on the content follows the finger past its edges (at half
 // speed) and springs back on release; without it stops at the edges. A quick release glides on,
 // slowing down, until it stops or meets an edge. Edge events fire when an edge is reached.
-class ScrollView : public Panel {
+class ScrollView : public DragPanel {
 public:
     static ScrollView* create();
     ScrollView();
@@ -61,8 +61,7 @@ public:
     void jumpToTop() { scrollToTop(0); }
     void jumpToBottom() { scrollToBottom(0); }
     void jumpToPercentVertical(float percent) { scrollToPercentVertical(percent, 0); }
-    bool isScrolling() const { return dragging_ || autoScrolling_ || fling_.isGliding(); }
-    bool isDragging() const { return dragging_; }
+    bool isScrolling() const { return isDragging() || autoScrolling_ || fling_.isGliding(); }
 
     using EventListener = std::function<void(ScrollView*, ScrollEvent)>;
     int addEventListener(EventListener fn) { return events_.add(std::move(fn)); }
@@ -77,13 +76,6 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
     std::vector<Widget*> getWidgetChildren() const override;
 
-    bool onTouchBegan(Touch* touch) override;
-    void onTouchMoved(Touch* touch) override;
-    void onTouchEnded(Touch* touch) override;
-    void onTouchCancelled(Touch* touch) override;
-    bool isScrollContainer() const override { return true; }
-    bool interceptChildTouch(TouchPhase phase, Widget* sender, Touch* touch) override;
-
 protected:
     void onSizeChanged() override;
     // Range of the inner container's position along each axis.
@@ -96,10 +88,13 @@ protected:
     void stopAutoScroll();
     void settle();
 
+    void gestureBegan() override;
+    bool canDrag() const override { return direction_ != ScrollDirection::None; }
+    float dragDistance(const Vec2& moved) const override;
+    void dragged(const Vec2& delta) override;
+    void gestureEnded(bool wasDragging) override;
+
 private:
-    void beginGesture(const Vec2& point);
-    bool moveGesture(const Vec2& point, const Vec2& previous);
-    void endGesture();
     void checkEdges(const Vec2& before);
     void stopFling();
     bool allowsX() const;
@@ -110,9 +105,6 @@ private:
     bool bounce_ = false;
     int berth_ = 0;
 
-    bool gesture_ = false;
-    bool dragging_ = false;
-    Vec2 gestureStart_;
     Fling fling_;
 
     bool autoScrolling_ = false;

@@ -52,25 +52,24 @@ bool anyDead(const std::vector<FiniteTimeAction*>& actions) {
     return false;
 }
 
-// kv.Sequence:create(a, b, ...) or kv.Sequence:create({a, b, ...})
-int sequenceCreate(lua_State* L) {
+// kv.Sequence:create(a, b, ...) or kv.Sequence:create({a, b, ...}); the same for kv.Spawn.
+template <class T>
+int createFromActions(lua_State* L, const char* type) {
     tolua_Error err;
     std::vector<FiniteTimeAction*> actions;
-    if (!tolua_isusertable(L, 1, "kv::Sequence", 0, &err) || !collectActions(L, 2, &actions, &err))
+    if (!tolua_isusertable(L, 1, type, 0, &err) || !collectActions(L, 2, &actions, &err))
         return argumentError(L, "create", &err);
     if (anyDead(actions)) return luaL_error(L, "invalid action in function 'create'");
-    push(L, Sequence::create(actions), "kv::Sequence");
+    push(L, T::create(actions), type);
     return 1;
 }
 
+int sequenceCreate(lua_State* L) {
+    return createFromActions<Sequence>(L, "kv::Sequence");
+}
+
 int spawnCreate(lua_State* L) {
-    tolua_Error err;
-    std::vector<FiniteTimeAction*> actions;
-    if (!tolua_isusertable(L, 1, "kv::Spawn", 0, &err) || !collectActions(L, 2, &actions, &err))
-        return argumentError(L, "create", &err);
-    if (anyDead(actions)) return luaL_error(L, "invalid action in function 'create'");
-    push(L, Spawn::create(actions), "kv::Spawn");
-    return 1;
+    return createFromActions<Spawn>(L, "kv::Spawn");
 }
 
 // kv.CallFunc:create(fn): fn() when the action runs.

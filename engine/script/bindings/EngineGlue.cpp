@@ -24,20 +24,11 @@ namespace script {
 
 namespace {
 
-// Same checks, order and messages as the generated functions: argument types first, then self.
-FileSystem* self(lua_State* L, const char* fn) {
-    auto* fs = static_cast<FileSystem*>(tolua_tousertype(L, 1, nullptr));
-    if (!fs) luaL_error(L, "invalid 'self' in function '%s'", fn);
-    return fs;
-}
-
 int searchPaths(lua_State* L) {
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, "kv::FileSystem", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
-        tolua_error(L, "#ferror in function 'searchPaths'.", &err);
-        return 0;
-    }
-    const auto& paths = self(L, "searchPaths")->searchPaths();
+    if (!tolua_isusertype(L, 1, "kv::FileSystem", 0, &err) || !tolua_isnoobj(L, 2, &err))
+        return argumentError(L, "searchPaths", &err);
+    const auto& paths = self<FileSystem>(L, "searchPaths")->searchPaths();
     lua_createtable(L, static_cast<int>(paths.size()), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
         lua_pushlstring(L, paths[i].data(), paths[i].size());
@@ -50,11 +41,9 @@ int searchPaths(lua_State* L) {
 int setSearchPaths(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "kv::FileSystem", 0, &err) || !tolua_istable(L, 2, 0, &err) ||
-        !tolua_isnoobj(L, 3, &err)) {
-        tolua_error(L, "#ferror in function 'setSearchPaths'.", &err);
-        return 0;
-    }
-    FileSystem* fs = self(L, "setSearchPaths");
+        !tolua_isnoobj(L, 3, &err))
+        return argumentError(L, "setSearchPaths", &err);
+    FileSystem* fs = self<FileSystem>(L, "setSearchPaths");
     std::vector<std::string> paths;
     const int n = static_cast<int>(lua_objlen(L, 2));
     for (int i = 1; i <= n; ++i) {
@@ -70,11 +59,9 @@ int setSearchPaths(lua_State* L) {
 int readText(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "kv::FileSystem", 0, &err) || !tolua_isstring(L, 2, 0, &err) ||
-        !tolua_isnoobj(L, 3, &err)) {
-        tolua_error(L, "#ferror in function 'readText'.", &err);
-        return 0;
-    }
-    FileSystem* fs = self(L, "readText");
+        !tolua_isnoobj(L, 3, &err))
+        return argumentError(L, "readText", &err);
+    FileSystem* fs = self<FileSystem>(L, "readText");
     auto text = fs->readText(lua_tostring(L, 2));
     if (!text) {
         lua_pushnil(L);
