@@ -32,8 +32,8 @@ void Panel::setBackGroundColor(const Color3B& start, const Color3B& end) {
     startColor_ = start;
     endColor_ = end;
     if (auto* g = dynamic_cast<LayerGradient*>(colorNode_)) {
-        g->setStartColor(Color4B(start, colorOpacity_));
-        g->setEndColor(Color4B(end, colorOpacity_));
+        g->setStartColor(Color4B(start, 255));
+        g->setEndColor(Color4B(end, 255));
     }
 }
 
@@ -47,8 +47,8 @@ void Panel::setBackGroundColorOpacity(uint8_t opacity) {
     if (!colorNode_) return;
     colorNode_->setOpacity(opacity);
     if (auto* g = dynamic_cast<LayerGradient*>(colorNode_)) {
-        g->setStartColor(Color4B(startColor_, opacity));
-        g->setEndColor(Color4B(endColor_, opacity));
+        g->setStartColor(Color4B(startColor_, 255));
+        g->setEndColor(Color4B(endColor_, 255));
     }
 }
 
@@ -64,8 +64,9 @@ void Panel::rebuildColorNode() {
             colorNode_ = LayerColor::create(Color4B(color_, colorOpacity_));
             break;
         case PanelColorType::Gradient:
-            colorNode_ = LayerGradient::create(Color4B(startColor_, colorOpacity_),
-                                               Color4B(endColor_, colorOpacity_), vector_);
+            // The node's opacity carries the panel's; the ends stay opaque so it applies once.
+            colorNode_ =
+                LayerGradient::create(Color4B(startColor_, 255), Color4B(endColor_, 255), vector_);
             colorNode_->setOpacity(colorOpacity_);
             break;
     }

@@ -104,4 +104,18 @@ TEST_F(WidgetRenderTest, WidgetKindsDrawTheirPictures) {
     EXPECT_TRUE(kvtest::matchesGolden("widgets", render(), 120, 80, {24, 0.01}));
 }
 
+// A half-transparent gradient panel blends once: white at opacity 128 over a black clear
+// colour gives about 128, not 128 * 128 / 255.
+TEST_F(WidgetRenderTest, GradientPanelOpacityAppliesOnce) {
+    start(16, 16);
+    auto* panel = kv::ui::Panel::create();
+    panel->setSize(kv::Size(16, 16));
+    panel->setBackGroundColorType(kv::ui::PanelColorType::Gradient);
+    panel->setBackGroundColor(kv::Color3B(255, 255, 255), kv::Color3B(255, 255, 255));
+    panel->setBackGroundColorOpacity(128);
+    scene->addChild(panel);
+    render();
+    EXPECT_NEAR(pixel(8, 8).r, 128, 2);
+}
+
 }  // namespace
