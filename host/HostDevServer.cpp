@@ -1,5 +1,6 @@
 #include "host/HostDevServer.h"
 
+#include "engine/config/DeploySettings.h"
 #include "engine/log/Log.h"
 #include "net/CGlobalData.h"
 #include "player/Userdata.h"
@@ -48,6 +49,8 @@ bool HostDevServer::start() {
     login->setAuthTime(session.authTime);
     // The server list would name the gift-code service; there is no list in this shortcut.
     CUserdata::GetInst()->setCdKeyCheckUrl(server->cdKeyUrl());
+    // The login starts at the server list: the SDK login's result goes through the whole chain.
+    kv::DeploySettings::instance().set(kv::DeploySettings::kServerListUrl, server->serverListUrl());
     kv::log("host: development server at %s, session for uid %d", server->baseUrl().c_str(),
             session.uid);
     impl_->server = std::move(server);

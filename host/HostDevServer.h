@@ -11,8 +11,9 @@ public:
     ~HostDevServer();
 
     // Starts the server on a free loopback port, opens a development session and puts its
-    // identity and the server's game and feedback addresses into the login record. False (and
-    // a log line) when the server cannot start or was not built.
+    // identity and the server's game and feedback addresses into the login record, and makes
+    // its server list the one the login asks. False (and a log line) when the server cannot
+    // start or was not built.
     bool start();
     void stop();
 

@@ -11,9 +11,12 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: kelvora-host [--size WxH] [--writable DIR] [--frames N] [--dt SECONDS]\n"
-                 "                    [--content DIR]... [--devserver]\n"
+                 "                    [--content DIR]... [--devserver] [--until TEXT]\n"
+                 "                    [--timeout SECONDS]\n"
                  "  --devserver  run the development game server in-process on a free loopback\n"
                  "               port, with a development session, and send requests there\n"
+                 "  --until TEXT play frames (with --dt) until a log line holds TEXT; status 3\n"
+                 "               when --timeout seconds (default 30) pass first\n"
                  "%s",
                  kDisplayUsage);
 }
@@ -68,6 +71,18 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out) {
             ++i;
         } else if (!std::strcmp(arg, "--devserver")) {
             out.devServer = true;
+        } else if (!std::strcmp(arg, "--until")) {
+            if (!needValue()) return false;
+            out.untilText = value;
+            ++i;
+        } else if (!std::strcmp(arg, "--timeout")) {
+            if (!needValue()) return false;
+            out.timeoutSeconds = std::atof(value);
+            if (out.timeoutSeconds <= 0) {
+                std::fprintf(stderr, "kelvora-host: --timeout must be positive\n");
+                return false;
+            }
+            ++i;
         } else if (int used = parseDisplayOption(argc, argv, i, out.display); used != 0) {
             if (used < 0) return false;
             i += used - 1;

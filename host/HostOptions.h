@@ -16,6 +16,10 @@ struct HostOptions {
     double dt = 1.0 / 60.0;
     std::vector<std::string> contentRoots;
     bool devServer = false;  // run the development server in-process and use it
+    // Play fixed-delta frames, each followed by a 1 ms pause for the network threads, until a
+    // log line holds this text; give up after `timeoutSeconds` of wall time.
+    std::string untilText;
+    double timeoutSeconds = 30;
     DisplayOptions display;  // screenshots and the window
 };
 

@@ -9,6 +9,7 @@
 #include "engine/config/DeploySettings.h"
 #include "engine/crypto/Md5.h"
 #include "engine/director/Director.h"
+#include "engine/log/Log.h"
 #include "engine/settings/UserSettings.h"
 #include "net/CGlobalData.h"
 #include "net/MessageHooks.h"
@@ -28,6 +29,7 @@ Third* Third::Inst() {
 void Third::ShowLogin() {
     kv::Director::instance().getScheduler().scheduleOnce(
         [](float) {
+            kv::log("SDK login: opening the SDK's login");
             KelvoraActivity::call(KelvoraActivity::kSdkLogin, KelvoraActivity::kSdkLoginSig);
         },
         this, kShowLoginKey, kShowLoginDelay);

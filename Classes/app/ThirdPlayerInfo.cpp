@@ -1,6 +1,7 @@
 // What the SDK is told about the player: the player information and a purchase.
 #include <string>
 
+#include "Classes/player/PlayerCore.h"
 #include "Classes/player/Userdata.h"
 #include "Classes/player/VXObjectManager.h"
 #include "Classes/player/VXSelfObject.h"
@@ -8,20 +9,9 @@
 #include "app/ScriptBridge.h"
 #include "app/Third.h"
 #include "engine/log/Log.h"
-#include "engine/settings/UserSettings.h"
 #include "net/CGlobalData.h"
 
 namespace {
-
-// The name of the chosen server (the "serverID" setting) in the server list; "" when none.
-std::string chosenServerName() {
-    const int id = kv::UserSettings::instance().getInteger("serverID", 0);
-    if (id <= 0) return "";
-    for (const auto& [key, server] : CUserdata::GetInst()->GetServerMap()) {
-        if (server.serverID == id) return server.serverName;
-    }
-    return "";
-}
 
 // The values both calls begin with.
 struct PlayerFacts {
@@ -38,7 +28,7 @@ struct PlayerFacts {
 PlayerFacts playerFacts(const CVXSelfObject& self) {
     PlayerFacts f;
     f.serverId = CGlobalData::GetInst()->getServerID();
-    f.serverName = chosenServerName();
+    f.serverName = PlayerCore::getServerName();
     f.uid = std::to_string(CUserdata::GetInst()->GetUserID());
     f.playerName = self.GetPlayerName();
     if (f.playerName.empty()) f.playerName = f.uid;
@@ -62,6 +52,7 @@ void Third::updatePlayerInfo(bool first) {
     const int legionId = executeIntegerFunc("getLegionIdAPI", "");
     const std::string legionRole = executeStringFunc("getLegionRoleNameAPI", "");
     const int uid = CUserdata::GetInst()->GetUserID();
+    kv::log("SDK player info: uid %d, level %d, first login %d", uid, f.level, first ? 1 : 0);
     KelvoraActivity::call(KelvoraActivity::kUpdatePlayerInfo, KelvoraActivity::kUpdatePlayerInfoSig,
                           f.serverId, f.serverName, f.playerName, f.uid, f.level, f.vip, f.cash,
                           f.legionName, std::to_string(self->GetPlayCreateTime()), first,

@@ -2,7 +2,6 @@
 
 #include "app/ScriptBridge.h"
 #include "engine/director/Director.h"
-#include "engine/input/TouchDispatcher.h"
 #include "net/MessageHooks.h"
 #include "ui/PanelFunctions.h"
 
@@ -68,5 +67,5 @@ void OpenLogin() {
 void OpenFirst() {
     CloseAllPanels();
     OpenLogin();
-    kv::TouchDispatcher::instance().setDispatchEvents(true);
+    kv::Director::instance().setTouchDispatchEnabled(true);
 }

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/log/LogCapture.h"
 #include "engine/platform/java/Java.h"
 #include "engine/platform/java/JavaSignature.h"
@@ -153,6 +156,30 @@ TEST(RecordingJavaBridgeTest, TextConversionReplacesMalformedInput) {
     for (const Case& c : cases) EXPECT_EQ(kv::utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
     EXPECT_EQ(kv::utf16ToUtf8(u"\U0001F600x"), "\xf0\x9f\x98\x80x");
     EXPECT_EQ(kv::utf16ToUtf8(std::u16string{0xD800, u'x', 0xDC00}), "\xef\xbf\xbdx\xef\xbf\xbd");
+}
+
+}  // namespace
+
+namespace {
+
+// A responder plays the Java side's reaction; skipped calls get none.
+TEST(RecordingJavaBridgeTest, RespondersReactToTheirMethod) {
+    kv::RecordingJavaBridge java;
+    std::vector<std::string> seen;
+    java.respond(kActivity, "SDKLogin", [&](const kv::JavaCallRecord& call) {
+        seen.push_back(call.method);
+        // The reaction may call Java again.
+        java.callStaticVoid(kActivity, "ping", "()V");
+    });
+    java.callStaticObjectThen(kActivity, "getInstance", kGetInstance, "SDKLogin", "()V");
+    java.callStaticObjectThen(kActivity, "getInstance", kGetInstance, "SdkPay", "()V");
+    EXPECT_THAT(seen, ElementsAre("SDKLogin"));
+    EXPECT_EQ(java.calls().size(), 3u);
+
+    java.markMissing(kActivity, "SDKLogin");
+    java.callStaticObjectThen(kActivity, "getInstance", kGetInstance, "SDKLogin", "()V");
+    EXPECT_EQ(seen.size(), 1u);
+    java.respond(kActivity, "SDKLogin", nullptr);
 }
 
 }  // namespace

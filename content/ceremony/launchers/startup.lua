@@ -15,6 +15,10 @@ end
 local font = mcore.readDataChunk('font/main.ttf', 'rb')
 MsgPrinter:show(string.format('startup: font/main.ttf has %d bytes', #font))
 
+-- What native code asks on every answer, and the login screens' hooks.
+require('ceremony/helper/game_api')
+require('ceremony/login/login_mgr')
+
 -- Called by the resource update and the one-key reset to start over without a new state.
 function redo_startup()
     print('startup: redo')

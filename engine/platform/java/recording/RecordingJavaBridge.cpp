@@ -44,6 +44,15 @@ void RecordingJavaBridge::returnNullObject(const std::string& cls, const std::st
     nullObjects_.insert({cls, getter});
 }
 
+void RecordingJavaBridge::respond(const std::string& cls, const std::string& method,
+                                  Responder responder) {
+    if (responder) {
+        responders_[{cls, method}] = std::move(responder);
+    } else {
+        responders_.erase({cls, method});
+    }
+}
+
 JavaResult RecordingJavaBridge::invoke(const JavaCall& call, const JavaSignature&) {
     JavaCallRecord rec{call.cls, call.getter, call.method, call.sig, {}, false};
     for (auto& a : call.args) rec.args.push_back(a.text());
@@ -63,8 +72,13 @@ JavaResult RecordingJavaBridge::invoke(const JavaCall& call, const JavaSignature
         run = false;
     }
     rec.skipped = !run;
-    calls_.push_back(std::move(rec));
+    calls_.push_back(rec);
     if (!run) return {};
+    auto responder = responders_.find({call.cls, call.method});
+    if (responder != responders_.end()) {
+        const Responder fn = responder->second;  // it may replace itself
+        fn(rec);
+    }
 
     auto it = results_.find({call.cls, call.method});
     if (it != results_.end()) return it->second;

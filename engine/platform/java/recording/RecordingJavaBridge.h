@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +40,11 @@ public:
     void markClassMissing(const std::string& cls) { missingClasses_.insert(cls); }
     // Makes the getter `cls.getter` return null.
     void returnNullObject(const std::string& cls, const std::string& getter);
+    // Runs `responder` after each call of `cls.method` that was not skipped, the way the Java
+    // side would react (a desktop host answering the SDK's login, say). The call is recorded
+    // first; the responder may call the bridge again. An empty responder removes it.
+    using Responder = std::function<void(const JavaCallRecord&)>;
+    void respond(const std::string& cls, const std::string& method, Responder responder);
 
     const std::vector<JavaCallRecord>& calls() const { return calls_; }
     std::vector<std::string> callTexts() const;
@@ -54,6 +60,7 @@ private:
     std::map<Key, JavaResult> results_;
     std::set<Key> missing_;
     std::set<Key> nullObjects_;
+    std::map<Key, Responder> responders_;
     std::set<std::string> missingClasses_;
 };
 
