@@ -1,0 +1,51 @@
+# kelvora-host --content content --devserver from a fresh writable directory, played until the
+# scripts open the main city: every step of the login must show in the log, in order.
+# In: HOST, CONTENT, WORK.
+file(REMOVE_RECURSE ${WORK})
+execute_process(
+  COMMAND ${HOST} --writable ${WORK}/writable --content ${CONTENT} --devserver
+          --until "city: main city shown" --timeout 30
+  RESULT_VARIABLE rc
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  TIMEOUT 60)
+set(log "${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "kelvora-host exited with ${rc}:\n${log}")
+endif()
+
+set(expected
+    "logo scene: showing uires/ui_3rd/logo/logo1.png"
+    "login: placeholder objects made, 3 sensitive words read"
+    "[Lua] login: login panel shown"
+    "logo scene: leaving for the main scene at "
+    "SDK login: opening the SDK's login"
+    "host: SDK login for the development account dev-player"
+    "SDK login: user dev-player on channel DevChannel"
+    "devserver: server list for dev-dev-player"
+    "server list: 1 servers"
+    "[Lua] login: server 1 \"Development\" chosen; notice: Welcome to the development server."
+    "[Lua] login: entering the game as dev-player"
+    "login: gateway GET http://127.0.0.1:"
+    "devserver: gateway login of dev-dev-player as uid 1"
+    "login: gateway gave uid 1, game server http://127.0.0.1:"
+    "devserver: login of uid 1 (login 1, platform devserver)"
+    "[Lua] login: game login accepted"
+    "SDK player info: uid "
+    "C++ OnLoginResponse calling....."
+    "[Lua] login: opening the main city"
+    "[Lua] city: main city shown")
+set(rest "${log}")
+foreach(line IN LISTS expected)
+  string(FIND "${rest}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing or out of order: \"${line}\"\n--- log ---\n${log}")
+  endif()
+  string(SUBSTRING "${rest}" ${at} -1 rest)
+endforeach()
+foreach(bad "server error" "LUA ERROR" "is not a function" "Error executing" "dev-token")
+  string(FIND "${log}" "${bad}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the log holds \"${bad}\":\n${log}")
+  endif()
+endforeach()
