@@ -1,12 +1,14 @@
 #include "net/LoginServices.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Classes/player/PlayerHooks.h"
 #include "Classes/player/Userdata.h"
 #include "app/AppHooks.h"
 #include "app/Third.h"
 #include "net/CLoginMgr.h"
 #include "net/LoginHooks.h"
-#include "net/MessageHooks.h"
 
 void installLoginServices() {
     AppHooks& app = AppHooks::instance();
@@ -20,14 +22,10 @@ void installLoginServices() {
         LoginHooks::instance().PreCloseAll();
         OpenFirst();
     };
-    app.playerClockTick = [](float dt) { CUserdata::GetInst()->incTick(dt); };
-
-    MessageHooks::instance().setServerTime = [](int64_t t) {
-        CUserdata::GetInst()->setServerTime(static_cast<int>(t));
-        CUserdata::GetInst()->reTick();
-    };
+    // The login answer's time as it is (0 when absent), kept within the clock's range.
     LoginHooks::instance().setServerTime = [](int64_t t) {
-        CUserdata::GetInst()->setServerTime(static_cast<int>(t));
+        CUserdata::GetInst()->setServerTime(
+            static_cast<int>(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX)));
     };
     PlayerHooks::instance().refreshPlatformPlayerInfo = [] {
         Third::Inst()->updatePlayerInfo(false);

@@ -1,5 +1,6 @@
 # kelvora-host --content content --devserver from a fresh writable directory, played until the
-# scripts open the main city: every step of the login must show in the log, in order.
+# scripts open the main city: every step of the login must show in the log, in order, and the
+# player's data must have arrived.
 # In: HOST, CONTENT, WORK.
 file(REMOVE_RECURSE ${WORK})
 execute_process(
@@ -31,8 +32,9 @@ set(expected
     "login: gateway gave uid 1, game server http://127.0.0.1:"
     "devserver: login of uid 1 (login 1, platform devserver)"
     "[Lua] login: game login accepted"
-    "SDK player info: uid "
-    "C++ OnLoginResponse calling....."
+    "[Lua] guide: step "
+    "SDK player info: uid 1, level "
+    "C++ OnLoginResponse calling.....first........"
     "[Lua] login: opening the main city"
     "[Lua] city: main city shown")
 set(rest "${log}")
@@ -43,6 +45,10 @@ foreach(line IN LISTS expected)
   endif()
   string(SUBSTRING "${rest}" ${at} -1 rest)
 endforeach()
+# The user data arrived: the player's level comes from the sample player's login data.
+if(NOT log MATCHES "SDK player info: uid 1, level [1-9][0-9]*, first login 1")
+  message(FATAL_ERROR "the login data did not reach the player:\n${log}")
+endif()
 foreach(bad "server error" "LUA ERROR" "is not a function" "Error executing" "dev-token")
   string(FIND "${log}" "${bad}" at)
   if(NOT at EQUAL -1)

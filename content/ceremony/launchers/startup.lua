@@ -17,6 +17,7 @@ MsgPrinter:show(string.format('startup: font/main.ttf has %d bytes', #font))
 
 -- What native code asks on every answer, and the login screens' hooks.
 require('ceremony/helper/game_api')
+require('ceremony/data/player_guide_data')
 require('ceremony/login/login_mgr')
 
 -- Called by the resource update and the one-key reset to start over without a new state.

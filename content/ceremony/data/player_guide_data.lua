@@ -1,0 +1,14 @@
+-- The player's guide (tutorial) progress and line-up as the sample pack keeps them: native code
+-- reports the guide step from the login data and every change of the line-up.
+PlayerGuideData = PlayerGuideData or {step = 0}
+
+function setPlayerGuideStepIDAPI(step)
+    PlayerGuideData.step = step
+    MsgPrinter:show('guide: step ' .. tostring(step))
+end
+
+function teammemberChangedAPI()
+    MsgPrinter:show('guide: line-up changed')
+end
+
+return PlayerGuideData
