@@ -148,26 +148,6 @@ ScaleBy* ScaleBy::reverse() const {
 
 // --- rotations
 
-RotateTo* RotateTo::create(double duration, float degrees) {
-    return makeAutoreleased<RotateTo>(duration, degrees);
-}
-
-void RotateTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    start_ = std::fmod(target->getRotation(), 360.0f);
-    delta_ = end_ - start_;
-    if (delta_ > 180) delta_ -= 360;
-    if (delta_ < -180) delta_ += 360;
-}
-
-void RotateTo::update(float t) {
-    if (target_) target_->setRotation(start_ + delta_ * t);
-}
-
-RotateTo* RotateTo::clone() const {
-    return create(duration_, end_);
-}
-
 RotateBy* RotateBy::create(double duration, float degrees) {
     return makeAutoreleased<RotateBy>(duration, degrees);
 }
@@ -186,6 +166,22 @@ RotateBy* RotateBy::clone() const {
 }
 RotateBy* RotateBy::reverse() const {
     return create(duration_, -delta_);
+}
+
+RotateTo* RotateTo::create(double duration, float degrees) {
+    return makeAutoreleased<RotateTo>(duration, degrees);
+}
+
+void RotateTo::startWithTarget(Node* target) {
+    RotateBy::startWithTarget(target);
+    start_ = std::fmod(start_, 360.0f);
+    delta_ = end_ - start_;
+    if (delta_ > 180) delta_ -= 360;
+    if (delta_ < -180) delta_ += 360;
+}
+
+RotateTo* RotateTo::clone() const {
+    return create(duration_, end_);
 }
 
 // --- tint

@@ -103,20 +103,7 @@ public:
     ScaleBy* reverse() const override;
 };
 
-// Turns the shorter way to an angle (degrees, clockwise).
-class RotateTo : public ActionInterval {
-public:
-    static RotateTo* create(double duration, float degrees);
-    RotateTo(double duration, float degrees) : ActionInterval(duration), end_(degrees) {}
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-    RotateTo* clone() const override;
-
-private:
-    float end_;
-    float start_ = 0, delta_ = 0;
-};
-
+// Turns by an angle (degrees, clockwise).
 class RotateBy : public ActionInterval {
 public:
     static RotateBy* create(double duration, float degrees);
@@ -126,9 +113,22 @@ public:
     RotateBy* clone() const override;
     RotateBy* reverse() const override;
 
-private:
+protected:
     float delta_;
     float start_ = 0;
+};
+
+// Turns the shorter way to an angle.
+class RotateTo : public RotateBy {
+public:
+    static RotateTo* create(double duration, float degrees);
+    RotateTo(double duration, float degrees) : RotateBy(duration, 0), end_(degrees) {}
+    void startWithTarget(Node* target) override;
+    RotateTo* clone() const override;
+    RotateTo* reverse() const override { return nullptr; }
+
+private:
+    float end_;
 };
 
 class TintTo : public ActionInterval {

@@ -23,15 +23,20 @@ std::array<ImageNode*, 3> Button::pictures() const {
     return {normal_, pressed_, disabled_};
 }
 
-ImageNode* Button::makePicture(int z) {
-    // Made on first use, with the settings the button already has.
-    ImageNode* n = ImageNode::create();
-    n->setScale9Enabled(scale9_);
-    n->setCapInsets(capInsets_);
-    n->setFlipX(isFlipX());
-    n->setFlipY(isFlipY());
-    addRenderer(n, z);
-    return n;
+// The pressed and disabled pictures are made on first use, with the settings the button has.
+void Button::loadPicture(ImageNode*& picture, int z, const std::string& path) {
+    if (path.empty()) return;
+    if (!picture) {
+        picture = ImageNode::create();
+        picture->setScale9Enabled(scale9_);
+        picture->setCapInsets(capInsets_);
+        picture->setFlipX(isFlipX());
+        picture->setFlipY(isFlipY());
+        addRenderer(picture, z);
+    }
+    picture->setImage(path);
+    onSizeChanged();
+    refreshLook();
 }
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed,
@@ -49,19 +54,11 @@ void Button::loadTextureNormal(const std::string& path) {
 }
 
 void Button::loadTexturePressed(const std::string& path) {
-    if (path.empty()) return;
-    if (!pressed_) pressed_ = makePicture(1);
-    pressed_->setImage(path);
-    onSizeChanged();
-    refreshLook();
+    loadPicture(pressed_, 1, path);
 }
 
 void Button::loadTextureDisabled(const std::string& path) {
-    if (path.empty()) return;
-    if (!disabled_) disabled_ = makePicture(2);
-    disabled_->setImage(path);
-    onSizeChanged();
-    refreshLook();
+    loadPicture(disabled_, 2, path);
 }
 
 void Button::setScale9Enabled(bool enabled) {

@@ -79,41 +79,25 @@ int isNull(lua_State* L) {
     return 1;
 }
 
-template <class E>
-void setConstant(lua_State* L, const char* name, E value) {
-    lua_pushstring(L, name);
-    lua_pushinteger(L, static_cast<lua_Integer>(value));
-    lua_rawset(L, -3);
-}
-
 // Scoped enums as tables of numbers in the `kv` module, e.g. kv.TextHAlign.Center.
 void openConstants(lua_State* L) {
     lua_getglobal(L, "kv");
-    lua_pushliteral(L, "TextHAlign");
-    lua_createtable(L, 0, 3);
-    setConstant(L, "Left", TextHAlign::Left);
-    setConstant(L, "Center", TextHAlign::Center);
-    setConstant(L, "Right", TextHAlign::Right);
-    lua_rawset(L, -3);
-    lua_pushliteral(L, "TextVAlign");
-    lua_createtable(L, 0, 3);
-    setConstant(L, "Top", TextVAlign::Top);
-    setConstant(L, "Center", TextVAlign::Center);
-    setConstant(L, "Bottom", TextVAlign::Bottom);
-    lua_rawset(L, -3);
-    lua_pushliteral(L, "ResolutionPolicy");
-    lua_createtable(L, 0, 5);
-    setConstant(L, "EXACT_FIT", ResolutionPolicy::EXACT_FIT);
-    setConstant(L, "NO_BORDER", ResolutionPolicy::NO_BORDER);
-    setConstant(L, "SHOW_ALL", ResolutionPolicy::SHOW_ALL);
-    setConstant(L, "FIXED_HEIGHT", ResolutionPolicy::FIXED_HEIGHT);
-    setConstant(L, "FIXED_WIDTH", ResolutionPolicy::FIXED_WIDTH);
-    lua_rawset(L, -3);
+    setTable(L, "TextHAlign",
+             {constant("Left", TextHAlign::Left), constant("Center", TextHAlign::Center),
+              constant("Right", TextHAlign::Right)});
+    setTable(L, "TextVAlign",
+             {constant("Top", TextVAlign::Top), constant("Center", TextVAlign::Center),
+              constant("Bottom", TextVAlign::Bottom)});
+    using RP = ResolutionPolicy;
+    setTable(L, "ResolutionPolicy",
+             {constant("EXACT_FIT", RP::EXACT_FIT), constant("NO_BORDER", RP::NO_BORDER),
+              constant("SHOW_ALL", RP::SHOW_ALL), constant("FIXED_HEIGHT", RP::FIXED_HEIGHT),
+              constant("FIXED_WIDTH", RP::FIXED_WIDTH)});
     lua_pop(L, 1);
 
     luaL_getmetatable(L, "kv::ProgressTimer");
-    setConstant(L, "TYPE_RADIAL", ProgressTimer::Type::Radial);
-    setConstant(L, "TYPE_BAR", ProgressTimer::Type::Bar);
+    setConstants(L, {constant("TYPE_RADIAL", ProgressTimer::Type::Radial),
+                     constant("TYPE_BAR", ProgressTimer::Type::Bar)});
     lua_pop(L, 1);
 }
 

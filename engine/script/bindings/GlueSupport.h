@@ -2,8 +2,10 @@
 
 #include <tolua++.h>
 
+#include <initializer_list>
 #include <memory>
 
+#include "engine/scheduler/Scheduler.h"
 #include "engine/script/ScriptHost.h"
 
 // Helpers for the hand-written parts of the bindings. They check their arguments in the same
@@ -28,6 +30,11 @@ using HandlerPtr = std::shared_ptr<HandlerHold>;
 inline HandlerPtr holdHandler(lua_State* L, int index) {
     int h = ScriptHost::instance().handlers().registerHandler(L, index);
     return h ? std::make_shared<HandlerHold>(h) : nullptr;
+}
+
+// A timer callback that calls the held script function with the frame's dt.
+inline SchedulerFunc callWithDt(HandlerPtr h) {
+    return [h](float dt) { ScriptHost::instance().handlers().call(h->handle(), dt); };
 }
 
 // tolua_Error-style check for a function argument.
@@ -60,6 +67,34 @@ inline void setMethod(lua_State* L, const char* type, const char* name, lua_CFun
     lua_pushcfunction(L, fn);
     lua_rawset(L, -3);
     lua_pop(L, 1);
+}
+
+// Numbers that scripts read by name, e.g. kv.TextHAlign.Center.
+struct Constant {
+    const char* name;
+    int value;
+};
+
+template <class E>
+Constant constant(const char* name, E value) {
+    return {name, static_cast<int>(value)};
+}
+
+// Sets each constant as a field of the table on top of the stack.
+inline void setConstants(lua_State* L, std::initializer_list<Constant> values) {
+    for (const Constant& c : values) {
+        lua_pushstring(L, c.name);
+        lua_pushinteger(L, c.value);
+        lua_rawset(L, -3);
+    }
+}
+
+// Adds a table `name` of constants to the table on top of the stack.
+inline void setTable(lua_State* L, const char* name, std::initializer_list<Constant> values) {
+    lua_pushstring(L, name);
+    lua_createtable(L, 0, static_cast<int>(values.size()));
+    setConstants(L, values);
+    lua_rawset(L, -3);
 }
 
 void openNodeGlue(lua_State* L);

@@ -29,9 +29,7 @@ int scheduleUpdateLua(lua_State* L) {
     Node* node = self<Node>(L, "scheduleUpdateLua");
     int priority = static_cast<int>(tolua_tonumber(L, 3, 0));
     HandlerPtr h = holdHandler(L, 2);
-    Node::scheduler().scheduleUpdate(node, priority, !node->isRunning(), [h](float dt) {
-        ScriptHost::instance().handlers().call(h->handle(), dt);
-    });
+    Node::scheduler().scheduleUpdate(node, priority, !node->isRunning(), callWithDt(h));
     return 0;
 }
 
@@ -55,8 +53,7 @@ int scheduleLua(lua_State* L) {
     unsigned repeat = repeatCount(L, 5);
     float delay = static_cast<float>(tolua_tonumber(L, 6, 0));
     HandlerPtr h = holdHandler(L, 2);
-    node->schedule([h](float dt) { ScriptHost::instance().handlers().call(h->handle(), dt); }, key,
-                   interval, repeat, delay);
+    node->schedule(callWithDt(h), key, interval, repeat, delay);
     return 0;
 }
 
@@ -71,8 +68,7 @@ int scheduleOnceLua(lua_State* L) {
     float delay = static_cast<float>(lua_tonumber(L, 3));
     std::string key = lua_tostring(L, 4);
     HandlerPtr h = holdHandler(L, 2);
-    node->scheduleOnce([h](float dt) { ScriptHost::instance().handlers().call(h->handle(), dt); },
-                       delay, key);
+    node->scheduleOnce(callWithDt(h), delay, key);
     return 0;
 }
 

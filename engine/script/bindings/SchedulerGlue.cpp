@@ -22,9 +22,8 @@ public:
         sweep(scheduler);
         int id = next_++;
         auto token = std::make_unique<Token>(Token{id, &scheduler});
-        scheduler.schedule(
-            [handler](float dt) { ScriptHost::instance().handlers().call(handler->handle(), dt); },
-            token.get(), kKey, interval, kRepeatForever, 0, paused);
+        scheduler.schedule(callWithDt(handler), token.get(), kKey, interval, kRepeatForever, 0,
+                           paused);
         tokens_.emplace(id, std::move(token));
         return id;
     }

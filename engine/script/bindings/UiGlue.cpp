@@ -84,27 +84,6 @@ int getWidgetChildren(lua_State* L) {
     return 1;
 }
 
-struct Constant {
-    const char* name;
-    int value;
-};
-
-void setTable(lua_State* L, const char* name, std::initializer_list<Constant> values) {
-    lua_pushstring(L, name);
-    lua_createtable(L, 0, static_cast<int>(values.size()));
-    for (const Constant& c : values) {
-        lua_pushstring(L, c.name);
-        lua_pushinteger(L, c.value);
-        lua_rawset(L, -3);
-    }
-    lua_rawset(L, -3);
-}
-
-template <class E>
-Constant c(const char* name, E value) {
-    return {name, static_cast<int>(value)};
-}
-
 void openUiConstants(lua_State* L) {
     lua_getglobal(L, "kv");
     lua_getfield(L, -1, "ui");
@@ -113,45 +92,52 @@ void openUiConstants(lua_State* L) {
         return;
     }
     using TE = ui::TouchEventType;
-    setTable(L, "TouchEventType",
-             {c("Began", TE::Began), c("Moved", TE::Moved), c("Ended", TE::Ended),
-              c("Canceled", TE::Canceled), c("LongPressBegan", TE::LongPressBegan),
-              c("LongPressEnded", TE::LongPressEnded)});
+    setTable(
+        L, "TouchEventType",
+        {constant("Began", TE::Began), constant("Moved", TE::Moved), constant("Ended", TE::Ended),
+         constant("Canceled", TE::Canceled), constant("LongPressBegan", TE::LongPressBegan),
+         constant("LongPressEnded", TE::LongPressEnded)});
     using WS = ui::WidgetState;
     setTable(L, "WidgetState",
-             {c("Normal", WS::Normal), c("Pressed", WS::Pressed), c("Disabled", WS::Disabled)});
+             {constant("Normal", WS::Normal), constant("Pressed", WS::Pressed),
+              constant("Disabled", WS::Disabled)});
     using PC = ui::PanelColorType;
     setTable(L, "PanelColorType",
-             {c("None", PC::None), c("Solid", PC::Solid), c("Gradient", PC::Gradient)});
+             {constant("None", PC::None), constant("Solid", PC::Solid),
+              constant("Gradient", PC::Gradient)});
     using SD = ui::ScrollDirection;
     setTable(L, "ScrollDirection",
-             {c("None", SD::None), c("Vertical", SD::Vertical), c("Horizontal", SD::Horizontal),
-              c("Both", SD::Both)});
+             {constant("None", SD::None), constant("Vertical", SD::Vertical),
+              constant("Horizontal", SD::Horizontal), constant("Both", SD::Both)});
     using SE = ui::ScrollEvent;
-    setTable(L, "ScrollEvent",
-             {c("ScrollToTop", SE::ScrollToTop), c("ScrollToBottom", SE::ScrollToBottom),
-              c("ScrollToLeft", SE::ScrollToLeft), c("ScrollToRight", SE::ScrollToRight),
-              c("Scrolling", SE::Scrolling), c("BounceTop", SE::BounceTop),
-              c("BounceBottom", SE::BounceBottom), c("BounceLeft", SE::BounceLeft),
-              c("BounceRight", SE::BounceRight)});
-    using LG = ui::ListGravity;
     setTable(
-        L, "ListGravity",
-        {c("Left", LG::Left), c("Right", LG::Right), c("CenterHorizontal", LG::CenterHorizontal),
-         c("Top", LG::Top), c("Bottom", LG::Bottom), c("CenterVertical", LG::CenterVertical)});
-    setTable(L, "PageViewEvent", {c("Turning", ui::PageViewEvent::Turning)});
+        L, "ScrollEvent",
+        {constant("ScrollToTop", SE::ScrollToTop), constant("ScrollToBottom", SE::ScrollToBottom),
+         constant("ScrollToLeft", SE::ScrollToLeft), constant("ScrollToRight", SE::ScrollToRight),
+         constant("Scrolling", SE::Scrolling), constant("BounceTop", SE::BounceTop),
+         constant("BounceBottom", SE::BounceBottom), constant("BounceLeft", SE::BounceLeft),
+         constant("BounceRight", SE::BounceRight)});
+    using LG = ui::ListGravity;
+    setTable(L, "ListGravity",
+             {constant("Left", LG::Left), constant("Right", LG::Right),
+              constant("CenterHorizontal", LG::CenterHorizontal), constant("Top", LG::Top),
+              constant("Bottom", LG::Bottom), constant("CenterVertical", LG::CenterVertical)});
+    setTable(L, "PageViewEvent", {constant("Turning", ui::PageViewEvent::Turning)});
     using SS = ui::ScrollShare;
     setTable(L, "ScrollShare",
-             {c("Intercept", SS::Intercept), c("Share", SS::Share), c("None", SS::None)});
+             {constant("Intercept", SS::Intercept), constant("Share", SS::Share),
+              constant("None", SS::None)});
     using LD = ui::LoadingBarDirection;
-    setTable(L, "LoadingBarDirection", {c("Left", LD::Left), c("Right", LD::Right)});
+    setTable(L, "LoadingBarDirection", {constant("Left", LD::Left), constant("Right", LD::Right)});
     using CE = ui::CheckBoxEvent;
-    setTable(L, "CheckBoxEvent", {c("Selected", CE::Selected), c("Unselected", CE::Unselected)});
-    setTable(L, "SliderEvent", {c("PercentChanged", ui::SliderEvent::PercentChanged)});
+    setTable(L, "CheckBoxEvent",
+             {constant("Selected", CE::Selected), constant("Unselected", CE::Unselected)});
+    setTable(L, "SliderEvent", {constant("PercentChanged", ui::SliderEvent::PercentChanged)});
     using TF = ui::TextFieldEvent;
-    setTable(L, "TextFieldEvent",
-             {c("Attach", TF::Attach), c("Detach", TF::Detach), c("InsertText", TF::InsertText),
-              c("DeleteBackward", TF::DeleteBackward)});
+    setTable(
+        L, "TextFieldEvent",
+        {constant("Attach", TF::Attach), constant("Detach", TF::Detach),
+         constant("InsertText", TF::InsertText), constant("DeleteBackward", TF::DeleteBackward)});
     lua_pop(L, 2);
 }
 
