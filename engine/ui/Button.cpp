@@ -23,17 +23,20 @@ std::array<ImageNode*, 3> Button::pictures() const {
     return {normal_, pressed_, disabled_};
 }
 
-// The pressed and disabled pictures are made on first use, with the settings the button has.
+ImageNode* Button::makePicture(int z) {
+    // Made on first use, with the settings the button already has.
+    ImageNode* n = ImageNode::create();
+    n->setScale9Enabled(scale9_);
+    n->setCapInsets(capInsets_);
+    n->setFlipX(isFlipX());
+    n->setFlipY(isFlipY());
+    addRenderer(n, z);
+    return n;
+}
+
 void Button::loadPicture(ImageNode*& picture, int z, const std::string& path) {
     if (path.empty()) return;
-    if (!picture) {
-        picture = ImageNode::create();
-        picture->setScale9Enabled(scale9_);
-        picture->setCapInsets(capInsets_);
-        picture->setFlipX(isFlipX());
-        picture->setFlipY(isFlipY());
-        addRenderer(picture, z);
-    }
+    if (!picture) picture = makePicture(z);
     picture->setImage(path);
     onSizeChanged();
     refreshLook();

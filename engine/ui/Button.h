@@ -54,6 +54,7 @@ protected:
 private:
     void refreshLook();
     std::array<ImageNode*, 3> pictures() const;  // unmade ones are null
+    ImageNode* makePicture(int z);
     void loadPicture(ImageNode*& picture, int z, const std::string& path);
 
     ImageNode* normal_;  // renderer children
