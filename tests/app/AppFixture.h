@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SavedFileSystem.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
 #include "engine/script/ScriptHost.h"
@@ -16,17 +17,10 @@ namespace apptest {
 // back afterwards.
 class ScriptStateTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto& fs = kv::FileSystem::instance();
-        savedPaths_ = fs.searchPaths();
-        savedWritable_ = fs.writableDir();
-        host().reset();
-    }
+    void SetUp() override { host().reset(); }
     void TearDown() override {
-        auto& fs = kv::FileSystem::instance();
-        fs.setSearchPaths(savedPaths_);
-        fs.setWritableDir(savedWritable_);
-        fs.purgeCache();
+        saved_.restore();
+        kv::FileSystem::instance().purgeCache();
         host().reset();
     }
 
@@ -54,8 +48,7 @@ protected:
     kv::LogCapture log_;
 
 private:
-    std::vector<std::string> savedPaths_;
-    std::string savedWritable_;
+    kvtest::SavedFileSystem saved_;
 };
 
 }  // namespace apptest

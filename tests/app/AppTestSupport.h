@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SavedFileSystem.h"
 #include "TempDir.h"
 #include "app/AppHooks.h"
 #include "app/AppStart.h"
@@ -30,8 +31,6 @@ class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& fs = kv::FileSystem::instance();
-        savedPaths_ = fs.searchPaths();
-        savedWritable_ = fs.writableDir();
         fs.setSearchPaths({content()});
         fs.setWritableDir(writable_.path());
         kv::Director::instance().reset();
@@ -53,9 +52,7 @@ protected:
         kv::ScriptHost::instance().reset();
         kv::Java::setBridge(nullptr);
         kv::Audio::setEngine(nullptr);
-        auto& fs = kv::FileSystem::instance();
-        fs.setSearchPaths(savedPaths_);
-        fs.setWritableDir(savedWritable_);
+        saved_.restore();
     }
 
     static std::string content() { return std::string(KV_FIXTURES) + "/launch/"; }
@@ -80,8 +77,7 @@ protected:
     kv::LogCapture log_;
 
 private:
-    std::vector<std::string> savedPaths_;
-    std::string savedWritable_;
+    kvtest::SavedFileSystem saved_;
 };
 
 }  // namespace apptest

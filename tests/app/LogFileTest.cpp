@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "SavedFileSystem.h"
 #include "TempDir.h"
 #include "app/LogFile.h"
 #include "engine/files/FileSystem.h"
@@ -28,7 +29,6 @@ std::string readAll(const std::string& path) {
 class LogFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = kv::FileSystem::instance().writableDir();
         kv::FileSystem::instance().setWritableDir(dir_.path());
         log()->Clear();
         log()->SetWriteFlag(false);
@@ -38,12 +38,11 @@ protected:
         log()->Clear();
         log()->SetWriteFlag(false);
         log()->SetTimeSource(nullptr);
-        kv::FileSystem::instance().setWritableDir(saved_);
     }
     static CLog* log() { return CLog::GetInstance(); }
 
     kvtest::TempDir dir_;
-    std::string saved_;
+    kvtest::SavedFileSystem saved_;
     int second_ = 8;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "SavedFileSystem.h"
 #include "TempDir.h"
 #include "engine/files/FileSystem.h"
 
@@ -7,11 +8,9 @@ namespace {
 
 class FileSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = fs().searchPaths(); }
-    void TearDown() override { fs().setSearchPaths(saved_); }
     kv::FileSystem& fs() { return kv::FileSystem::instance(); }
     kvtest::TempDir dir_;
-    std::vector<std::string> saved_;
+    kvtest::SavedFileSystem saved_;
 };
 
 TEST_F(FileSystemTest, FirstSearchPathHoldingTheFileWins) {

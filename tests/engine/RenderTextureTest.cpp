@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DrainingTest.h"
+#include "SavedFileSystem.h"
 #include "TempDir.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
@@ -50,7 +51,7 @@ TEST_F(RenderTextureTest, ClearsPixelsAndHandsDrawingToTheBackend) {
 
 TEST_F(RenderTextureTest, SavesOnlyInsideTheWritableDirectory) {
     kvtest::TempDir dir;
-    std::string savedWritable = kv::FileSystem::instance().writableDir();
+    kvtest::SavedFileSystem saved;
     kv::FileSystem::instance().setWritableDir(dir.path());
     auto* rt = kv::RenderTexture::create(5, 2);
     rt->clear(0, 1, 0, 1);
@@ -63,7 +64,6 @@ TEST_F(RenderTextureTest, SavesOnlyInsideTheWritableDirectory) {
     for (const char* bad : {"../a.png", "/tmp/a.png", "shots/../../a.png", "", "shots/"})
         EXPECT_FALSE(rt->saveToFile(bad)) << bad;
     EXPECT_TRUE(logs.contains("refusing to save"));
-    kv::FileSystem::instance().setWritableDir(savedWritable);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "SavedFileSystem.h"
 #include "TempDir.h"
 #include "engine/files/FileSystem.h"
 #include "engine/json/JsonDocument.h"
@@ -132,8 +133,8 @@ TEST(SettingsTest, AFailedWriteKeepsTheValueAndRetriesOnFlush) {
 // named one.
 TEST(SettingsTest, SharedInstanceFollowsTheWritableDirectory) {
     kv::FileSystem& fs = kv::FileSystem::instance();
-    const std::string savedDir = fs.writableDir();
     kvtest::TempDir dir;
+    kvtest::SavedFileSystem saved;
     UserSettings& settings = UserSettings::instance();
     {
         kv::LogCapture capture;
@@ -150,7 +151,7 @@ TEST(SettingsTest, SharedInstanceFollowsTheWritableDirectory) {
     EXPECT_EQ(settings.getInteger("serverID"), 5);
     EXPECT_EQ(UserSettings(dir.file(UserSettings::kFileName)).getInteger("serverID"), 5);
 
-    fs.setWritableDir(savedDir);
+    saved.restore();
     settings.reload();
 }
 

@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "ImageFixture.h"
+#include "SavedFileSystem.h"
 #include "TempDir.h"
 #include "engine/actions/Actions.h"
 #include "engine/files/FileSystem.h"
@@ -16,7 +17,6 @@ class SpriteAnimateTest : public kvtest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        saved_ = kv::FileSystem::instance().searchPaths();
         kv::FileSystem::instance().setSearchPaths({KV_FIXTURES, dir_.path()});
         kvtest::writeImage(dir_.file("sheet.png"), 32, 32);
         ASSERT_TRUE(kv::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet_f2.plist"));
@@ -25,10 +25,9 @@ protected:
         kv::SpriteFrameCache::instance().removeSpriteFrames();
         kv::TextureCache::instance().removeAllTextures();
         EngineTest::TearDown();
-        kv::FileSystem::instance().setSearchPaths(saved_);
     }
     kvtest::TempDir dir_;
-    std::vector<std::string> saved_;
+    kvtest::SavedFileSystem saved_;
 };
 
 TEST_F(SpriteAnimateTest, AnimateShowsSheetFramesAndRestoresTheFirstPicture) {

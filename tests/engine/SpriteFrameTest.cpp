@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageFixture.h"
+#include "SavedFileSystem.h"
 #include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileSystem.h"
@@ -14,7 +15,6 @@ namespace {
 class SpriteFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = fs().searchPaths();
         fs().setSearchPaths({KV_FIXTURES, dir_.path()});
         kvtest::writeImage(dir_.file("sheet.png"), 32, 32);
         kvtest::writeImage(dir_.file("sheet_f0.png"), 16, 16);
@@ -25,12 +25,11 @@ protected:
         frames().removeSpriteFrames();
         kv::TextureCache::instance().removeAllTextures();
         kv::AutoreleasePool::instance().drain();
-        fs().setSearchPaths(saved_);
     }
     kv::FileSystem& fs() { return kv::FileSystem::instance(); }
     kv::SpriteFrameCache& frames() { return kv::SpriteFrameCache::instance(); }
     kvtest::TempDir dir_;
-    std::vector<std::string> saved_;
+    kvtest::SavedFileSystem saved_;
 };
 
 TEST_F(SpriteFrameTest, SheetsOfEachFormatGiveRectsRotationAndTrim) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageFixture.h"
+#include "SavedFileSystem.h"
 #include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileSystem.h"
@@ -17,7 +18,6 @@ namespace {
 class SpriteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = fs().searchPaths();
         fs().setSearchPaths({KV_FIXTURES, dir_.path()});
         kvtest::writeImage(dir_.file("sheet.png"), 32, 32);
         kvtest::writeImage(dir_.file("uires/hero.png"), 40, 20);
@@ -29,11 +29,10 @@ protected:
         kv::SpriteFrameCache::instance().removeSpriteFrames();
         kv::TextureCache::instance().removeAllTextures();
         kv::AutoreleasePool::instance().drain();
-        fs().setSearchPaths(saved_);
     }
     kv::FileSystem& fs() { return kv::FileSystem::instance(); }
     kvtest::TempDir dir_;
-    std::vector<std::string> saved_;
+    kvtest::SavedFileSystem saved_;
 };
 
 void expectNear(const kv::Vec2& got, float x, float y) {

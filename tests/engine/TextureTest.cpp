@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ImageFixture.h"
+#include "SavedFileSystem.h"
 #include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileSystem.h"
@@ -16,19 +17,17 @@ namespace {
 class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = fs().searchPaths();
         fs().setSearchPaths({dir_.path()});
         cache().removeAllTextures();
     }
     void TearDown() override {
         cache().removeAllTextures();
         kv::AutoreleasePool::instance().drain();
-        fs().setSearchPaths(saved_);
     }
     kv::FileSystem& fs() { return kv::FileSystem::instance(); }
     kv::TextureCache& cache() { return kv::TextureCache::instance(); }
     kvtest::TempDir dir_;
-    std::vector<std::string> saved_;
+    kvtest::SavedFileSystem saved_;
 };
 
 TEST_F(TextureTest, SizeComesFromTheHeaderAndPixelsOnlyOnDemand) {

@@ -5,6 +5,7 @@
 
 #include "EngineFixture.h"
 #include "ImageFixture.h"
+#include "SavedFileSystem.h"
 #include "TempDir.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/log/LogCapture.h"
@@ -32,7 +33,6 @@ class WidgetKindsTest : public kvtest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        saved_ = kv::FileSystem::instance().searchPaths();
         kv::FileSystem::instance().setSearchPaths({dir_.path()});
         kv::TextureCache::instance().removeAllTextures();
         for (const char* name :
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override {
         kv::TextureCache::instance().removeAllTextures();
-        kv::FileSystem::instance().setSearchPaths(saved_);
+        saved_.restore();
         EngineTest::TearDown();
     }
     // Adds the widget with its lower-left corner at the origin.
@@ -63,7 +63,7 @@ protected:
     }
 
     kvtest::TempDir dir_;
-    std::vector<std::string> saved_;
+    kvtest::SavedFileSystem saved_;
     UILayer* layer = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "SavedFileSystem.h"
 #include "ScriptFixture.h"
 #include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
@@ -154,9 +155,8 @@ TEST_F(SceneBindingsTest, NotificationObserversCallTheScript) {
 
 TEST_F(SceneBindingsTest, UserSettingsRoundTrip) {
     kvtest::TempDir dir;
-    kv::FileSystem& fs = kv::FileSystem::instance();
-    std::string saved = fs.writableDir();
-    fs.setWritableDir(dir.path());
+    kvtest::SavedFileSystem saved;
+    kv::FileSystem::instance().setWritableDir(dir.path());
     run(R"(
         local s = kv.UserSettings:instance()
         s:setInteger('slayFieldSpeedMode', 2)
@@ -172,7 +172,6 @@ TEST_F(SceneBindingsTest, UserSettingsRoundTrip) {
     EXPECT_EQ(global("flag"), "true");
     EXPECT_EQ(global("fallback"), "9");
     EXPECT_EQ(kv::UserSettings::instance().getString("userID"), "u-1");
-    fs.setWritableDir(saved);
 }
 
 TEST_F(SceneBindingsTest, BadArgumentsAndDeadNodesRaiseStandardErrors) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SavedFileSystem.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
 #include "engine/script/ScriptHost.h"
@@ -16,12 +17,11 @@ namespace kvtest {
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedPaths_ = kv::FileSystem::instance().searchPaths();
         host().reset();
         host().setXxteaKeyAndSign("Qv7kTm", "XXTEA");
     }
     void TearDown() override {
-        kv::FileSystem::instance().setSearchPaths(savedPaths_);
+        saved_.restore();
         host().reset();
     }
 
@@ -39,7 +39,7 @@ protected:
     kv::LogCapture log_;
 
 private:
-    std::vector<std::string> savedPaths_;
+    kvtest::SavedFileSystem saved_;
 };
 
 }  // namespace kvtest
