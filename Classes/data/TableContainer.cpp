@@ -1,29 +1,19 @@
 #include "Classes/data/TableContainer.h"
 
+#include <algorithm>
+
 void CTableContainerBase::NoteIssue(STableRowIssue::E_KIND kind, size_t line, size_t cells) {
     if (stats_.issues.size() >= STableLoadStats::kMaxIssues) return;
     stats_.issues.push_back({kind, static_cast<int>(line + 1), static_cast<int>(cells)});
 }
 
-int CTableContainerBase::InitData(const std::string& content) {
-    CTableReader reader(content);
-    CTableRow row;
-    int kept = 0;
-    while (reader.Next(row)) {
-        const int cells = static_cast<int>(row.size());
-        if (cells < minCells_ || !AcceptRow(row)) {
-            ++stats_.rowsSkipped;
-            NoteIssue(STableRowIssue::E_SKIPPED, reader.LineIndex(), row.size());
-            continue;
-        }
-        if (cells < stats_.layoutColumns) {
-            ++stats_.rowsShort;
-            NoteIssue(STableRowIssue::E_SHORT, reader.LineIndex(), row.size());
-        }
-        AddRow(row);
-        ++kept;
-    }
-    stats_.rowsLoaded += kept;
-    stats_.duplicateKeys += FinishIndexes();
-    return kept;
+size_t CTableContainerBase::RowsLeftEstimate(size_t bytesLeft, size_t sampleRows,
+                                             size_t sampleBytes, size_t recordSize) {
+    if (sampleBytes == 0) return 0;
+    const size_t estimate =
+        bytesLeft / sampleBytes * sampleRows + bytesLeft % sampleBytes * sampleRows / sampleBytes;
+    // A little over, so that a slightly longer tail still fits.
+    const size_t padded = estimate + estimate / 16 + 1;
+    // Records of at most four times the bytes left, rows of at least eight bytes.
+    return std::min({padded, bytesLeft * 4 / recordSize + 1, bytesLeft / 8 + 1});
 }

@@ -15,12 +15,9 @@ enum E_TABLE_INDEX : unsigned {
     E_TABLE_INDEX_TEXT_KEY = 4,  // the record's text key (column 0)
 };
 
-// The loading loop shared by every table: rows below the minimum cell count are skipped, the
-// rest are handed to the concrete table.
+// The row checks shared by every table: rows below the minimum cell count are skipped, the
+// rest are counted and handed on; short rows are noted for the table checker.
 class CTableContainerBase : public IBaseData {
-public:
-    int InitData(const std::string& content) final;
-
 protected:
     CTableContainerBase(int layoutColumns, int minCells) : minCells_(minCells) {
         stats_.layoutColumns = layoutColumns;
@@ -29,9 +26,25 @@ protected:
         (void)row;
         return true;
     }
-    virtual void AddRow(const CTableRow& row) = 0;
-    // Called once the rows are in; returns how many keyed rows were replaced by later ones.
-    virtual int FinishIndexes() = 0;
+    // Whether a row read from `line` becomes a record.
+    bool TakeRow(const CTableRow& row, size_t line) {
+        const int cells = static_cast<int>(row.size());
+        if (cells < minCells_ || !AcceptRow(row)) {
+            ++stats_.rowsSkipped;
+            NoteIssue(STableRowIssue::E_SKIPPED, line, row.size());
+            return false;
+        }
+        if (cells < stats_.layoutColumns) {
+            ++stats_.rowsShort;
+            NoteIssue(STableRowIssue::E_SHORT, line, row.size());
+        }
+        return true;
+    }
+    // Rows still to come in `bytesLeft`, judged from `sampleRows` that took `sampleBytes`
+    // (room is made once instead of growing step by step). Bounded so that a file of a few
+    // short rows and then one huge one does not reserve far more than its own size.
+    static size_t RowsLeftEstimate(size_t bytesLeft, size_t sampleRows, size_t sampleBytes,
+                                   size_t recordSize);
 
 private:
     void NoteIssue(STableRowIssue::E_KIND kind, size_t line, size_t cells);
@@ -43,6 +56,8 @@ template <class Rec>
 class CTableContainer : public CTableContainerBase {
 public:
     using Record = Rec;
+
+    int InitData(const std::string& content) final;
 
     // Records in file order (empty for tables that keep no list).
     const std::vector<const Rec*>& GetList() const { return list_; }
@@ -62,14 +77,12 @@ protected:
     }
 
 private:
-    void AddRow(const CTableRow& row) final {
-        Rec& rec = pool_.Add();
-        FillRecord(row, rec);
-        if (indexes_ & E_TABLE_INDEX_LIST) list_.push_back(&rec);
-        if (indexes_ & E_TABLE_INDEX_INT_KEY) intIndex_.Add(row.Int(0), &rec);
-        if (indexes_ & E_TABLE_INDEX_TEXT_KEY) textIndex_.Add(TextKeyOf(rec), &rec);
+    void Reserve(size_t more) {
+        pool_.Reserve(more);
+        if (indexes_ & E_TABLE_INDEX_LIST) list_.reserve(list_.size() + more);
+        if (indexes_ & E_TABLE_INDEX_INT_KEY) intIndex_.Reserve(more);
+        if (indexes_ & E_TABLE_INDEX_TEXT_KEY) textIndex_.Reserve(more);
     }
-    int FinishIndexes() final { return intIndex_.Finish() + textIndex_.Finish(); }
 
     unsigned indexes_;
     CRecordPool<Rec> pool_;
@@ -77,3 +90,31 @@ private:
     CIntKeyIndex<Rec> intIndex_;
     CTextKeyIndex<Rec> textIndex_;
 };
+
+template <class Rec>
+int CTableContainer<Rec>::InitData(const std::string& content) {
+    // Rows 2 to kSampleRows show how long the rows of this file are.
+    constexpr size_t kSampleRows = 32;
+    CTableReader reader(content);
+    CTableRow row;
+    size_t rows = 0, sampleStart = 0;
+    int kept = 0;
+    while (reader.Next(row)) {
+        if (++rows == 1) {
+            sampleStart = reader.BytesRead();
+        } else if (rows == kSampleRows) {
+            Reserve(RowsLeftEstimate(reader.BytesLeft(), rows - 1, reader.BytesRead() - sampleStart,
+                                     sizeof(Rec)));
+        }
+        if (!TakeRow(row, reader.LineIndex())) continue;
+        Rec& rec = pool_.Add();
+        FillRecord(row, rec);
+        if (indexes_ & E_TABLE_INDEX_LIST) list_.push_back(&rec);
+        if (indexes_ & E_TABLE_INDEX_INT_KEY) intIndex_.Add(row.Int(0), &rec);
+        if (indexes_ & E_TABLE_INDEX_TEXT_KEY) textIndex_.Add(TextKeyOf(rec), &rec);
+        ++kept;
+    }
+    stats_.rowsLoaded += kept;
+    stats_.duplicateKeys += intIndex_.Finish() + textIndex_.Finish();
+    return kept;
+}

@@ -20,15 +20,9 @@ bool isCSpace(char c) {
 
 }  // namespace
 
-int CellToInt(std::string_view cell) {
+int CellToIntSlow(std::string_view cell) {
     const char* p = cell.data();
     const char* end = p + cell.size();
-    // Most cells are a few plain digits: up to nine of them cannot overflow.
-    if (p != end && *p >= '0' && *p <= '9' && cell.size() <= 9) {
-        int v = 0;
-        for (; p != end && *p >= '0' && *p <= '9'; ++p) v = v * 10 + (*p - '0');
-        return v;
-    }
     while (p != end && isCSpace(*p)) ++p;
     bool negative = false;
     if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
@@ -41,7 +35,43 @@ int CellToInt(std::string_view cell) {
     return static_cast<int>(negative ? -value : value);
 }
 
+namespace {
+
+// Plain decimals ("1.05", "-3", "15.8") whose digits fit in 53 bits and that have at most 22
+// decimals: the digits and the power of ten are exact doubles, so one division gives the
+// correctly rounded value, the same that strtod gives. False for anything else.
+bool plainDecimal(std::string_view cell, double& out) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = cell.data();
+    const char* end = p + cell.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;  // digits after the point, -1 before it
+    for (; p != end; ++p) {
+        if (*p == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        const unsigned d = static_cast<unsigned char>(*p - '0');
+        if (d >= 10 || ++count > 15) return false;
+        digits = digits * 10 + d;
+        if (decimals >= 0) ++decimals;
+    }
+    if (count == 0 || decimals > 22) return false;
+    const double v = static_cast<double>(digits) / kPow10[decimals < 0 ? 0 : decimals];
+    out = negative ? -v : v;
+    return true;
+}
+
+}  // namespace
+
 double CellToDouble(std::string_view cell) {
+    double fast;
+    if (plainDecimal(cell, fast)) return fast;
     // strtod needs a terminated text; cells are views into the file, so copy to the stack.
     char small[64];
     if (cell.size() < sizeof small) {

@@ -8,7 +8,21 @@
 // Cell conversions shared by every table: integers like atoi (leading white space, an
 // optional sign, digits up to the first non-digit; anything else gives 0; values beyond the
 // int range are clamped), floats like strtod narrowed to float.
-int CellToInt(std::string_view cell);
+int CellToIntSlow(std::string_view cell);
+inline int CellToInt(std::string_view cell) {
+    // Most cells are a few plain digits: up to nine of them cannot overflow.
+    const size_t n = cell.size();
+    if (n - 1 < 9 && static_cast<unsigned char>(cell[0] - '0') < 10) {
+        int v = cell[0] - '0';
+        for (size_t i = 1; i < n; ++i) {
+            const unsigned d = static_cast<unsigned char>(cell[i] - '0');
+            if (d >= 10) break;
+            v = v * 10 + static_cast<int>(d);
+        }
+        return v;
+    }
+    return CellToIntSlow(cell);
+}
 double CellToDouble(std::string_view cell);
 inline float CellToFloat(std::string_view cell) {
     return static_cast<float>(CellToDouble(cell));
@@ -39,7 +53,7 @@ private:
 class CTableReader {
 public:
     explicit CTableReader(std::string_view content)
-        : p_(content.data()), end_(content.data() + content.size()) {}
+        : begin_(content.data()), p_(begin_), end_(begin_ + content.size()) {}
     // The reader keeps views into the content: a temporary would dangle.
     explicit CTableReader(std::string&&) = delete;
     explicit CTableReader(const char* content)
@@ -49,10 +63,14 @@ public:
     bool Next(CTableRow& row);
     // Index of the line last returned by Next (0-based, counting the headers).
     size_t LineIndex() const { return rowLine_; }
+    // Bytes of the content read so far and still to read.
+    size_t BytesRead() const { return static_cast<size_t>(p_ - begin_); }
+    size_t BytesLeft() const { return static_cast<size_t>(end_ - p_); }
 
 private:
     const char* NextSeparator();
 
+    const char* begin_;
     const char* p_;
     const char* end_;
     const char* word_ = nullptr;  // the block of bytes whose separators are in bits_

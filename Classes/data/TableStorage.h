@@ -20,9 +20,10 @@ public:
     CRecordPool& operator=(const CRecordPool&) = delete;
     // Moving keeps every record where it is (the chunks change owner, not place).
     CRecordPool(CRecordPool&& other) noexcept
-        : chunks_(std::move(other.chunks_)), used_(other.used_) {
+        : chunks_(std::move(other.chunks_)), used_(other.used_), wanted_(other.wanted_) {
         other.chunks_.clear();
         other.used_ = 0;
+        other.wanted_ = 0;
     }
     CRecordPool& operator=(CRecordPool&&) = delete;
     ~CRecordPool() {
@@ -34,13 +35,21 @@ public:
 
     Rec& Add() {
         if (chunks_.empty() || used_ == chunks_.back().size) {
-            const size_t size = chunks_.empty()
-                                    ? kFirstChunk
-                                    : std::min<size_t>(kMaxChunk, chunks_.back().size * 2);
-            chunks_.push_back(SChunk{std::make_unique<Slot[]>(size), size});
+            size_t size = chunks_.empty() ? kFirstChunk
+                                          : std::min<size_t>(kMaxChunk, chunks_.back().size * 2);
+            size = std::max(size, wanted_);
+            wanted_ = 0;
+            // Slots are raw bytes: nothing is written until a record is constructed there.
+            chunks_.push_back(SChunk{std::unique_ptr<Slot[]>(new Slot[size]), size});
             used_ = 0;
         }
         return *new (chunks_.back().at(used_++)) Rec();
+    }
+
+    // Room for `more` records beyond those added so far, in one chunk where a new one is needed.
+    void Reserve(size_t more) {
+        const size_t room = chunks_.empty() ? 0 : chunks_.back().size - used_;
+        if (more > room) wanted_ = more - room;
     }
 
 private:
@@ -55,7 +64,8 @@ private:
     static constexpr size_t kFirstChunk = 16;
     static constexpr size_t kMaxChunk = 4096;
     std::vector<SChunk> chunks_;
-    size_t used_ = 0;  // records constructed in the last chunk
+    size_t used_ = 0;    // records constructed in the last chunk
+    size_t wanted_ = 0;  // the least size of the next chunk (Reserve)
 };
 
 // A keyed index with the behaviour of an ordered map filled row by row: iteration in key
@@ -68,6 +78,7 @@ public:
     using Entry = std::pair<Key, const Rec*>;
 
     void Add(Key key, const Rec* rec) { entries_.emplace_back(std::move(key), rec); }
+    void Reserve(size_t more) { entries_.reserve(entries_.size() + more); }
 
     // Sorts and drops replaced rows; returns how many rows a later row replaced.
     int Finish() {
@@ -117,11 +128,12 @@ public:
     using Entry = std::pair<std::string_view, const Rec*>;
 
     void Add(std::string_view key, const Rec* rec) { pending_.emplace_back(key, rec); }
+    void Reserve(size_t more) { pending_.reserve(pending_.size() + more); }
 
     // Files the added rows; returns how many rows a later row replaced.
     int Finish() {
         int replaced = 0;
-        Reserve(entries_.size() + pending_.size());
+        Rehash(entries_.size() + pending_.size());
         for (const Entry& e : pending_) {
             const size_t h = std::hash<std::string_view>()(e.first);
             uint32_t& slot = Probe(e.first, h);
@@ -158,7 +170,7 @@ public:
 
 private:
     // At most half full, so probes stay short.
-    void Reserve(size_t count) {
+    void Rehash(size_t count) {
         size_t want = 16;
         while (want < count * 2) want *= 2;
         if (want <= slots_.size()) return;
