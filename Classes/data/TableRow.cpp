@@ -137,21 +137,17 @@ inline uint64_t separatorBits(const char* p, const char* end) {
 
 }  // namespace
 
-// Separators are found a block at a time and handed out one by one from the block's bit
-// mask, so a short cell costs a few instructions rather than a search of its own.
-inline const char* CTableReader::NextSeparator() {
-    while (bits_ == 0) {
-        if (end_ - word_ <= kBlock) return end_;  // the last block is done
-        word_ += kBlock;
-        bits_ = separatorBits(word_, end_);
-    }
-    const char* sep = word_ + (__builtin_ctzll(bits_) >> kShift);
-    bits_ &= bits_ - 1;
-    return sep;
+std::string_view* CTableReader::Grow(CTableRow& row, std::string_view* used) {
+    const size_t n = static_cast<size_t>(used - row.cells_.data());
+    row.cells_.resize(std::max<size_t>(16, row.cells_.size() * 2));
+    return row.cells_.data() + n;
 }
 
+// Separators are found a block at a time and handed out one by one from the block's bit
+// mask, so a short cell costs a few instructions rather than a search of its own. The scan
+// state lives in locals while a row is cut, and cells are written straight into the row.
 bool CTableReader::Next(CTableRow& row) {
-    row.cells_.clear();
+    row.count_ = 0;
     if (line_ < 2) {
         // Lines 0 and 1 are the headers.
         while (line_ < 2) {
@@ -168,16 +164,40 @@ bool CTableReader::Next(CTableRow& row) {
     // A line starts here only if a byte is left: the empty piece after a final '\n' is no row.
     if (p_ >= end_) return false;
     rowLine_ = line_++;
-    for (const char* cell = p_;;) {
-        const char* sep = NextSeparator();
-        if (sep == end_ || *sep == '\n') {
-            const char* cellEnd = sep;
-            if (cellEnd > cell && cellEnd[-1] == '\r') --cellEnd;  // "\r\n" line end
-            row.cells_.emplace_back(cell, static_cast<size_t>(cellEnd - cell));
-            p_ = sep == end_ ? end_ : sep + 1;
-            return true;
+    const char* const end = end_;
+    const char* word = word_;
+    uint64_t bits = bits_;
+    std::string_view* out = row.cells_.data();
+    std::string_view* outEnd = out + row.cells_.size();
+    const char* cell = p_;
+    const char* sep;
+    for (;;) {
+        while (bits == 0) {
+            if (end - word <= kBlock) break;  // the last block is done
+            word += kBlock;
+            bits = separatorBits(word, end);
         }
-        row.cells_.emplace_back(cell, static_cast<size_t>(sep - cell));
+        if (bits == 0) {
+            sep = end;
+            break;
+        }
+        sep = word + (__builtin_ctzll(bits) >> kShift);
+        bits &= bits - 1;
+        if (*sep == '\n') break;
+        if (out == outEnd) {
+            out = Grow(row, out);
+            outEnd = row.cells_.data() + row.cells_.size();
+        }
+        *out++ = std::string_view(cell, static_cast<size_t>(sep - cell));
         cell = sep + 1;
     }
+    const char* cellEnd = sep;
+    if (cellEnd > cell && cellEnd[-1] == '\r') --cellEnd;  // "\r\n" line end
+    if (out == outEnd) out = Grow(row, out);
+    *out++ = std::string_view(cell, static_cast<size_t>(cellEnd - cell));
+    row.count_ = static_cast<size_t>(out - row.cells_.data());
+    word_ = word;
+    bits_ = bits;
+    p_ = sep == end ? end : sep + 1;
+    return true;
 }

@@ -32,10 +32,8 @@ inline float CellToFloat(std::string_view cell) {
 // Every access is bounds-checked: a cell past the end of a short row reads as empty (0).
 class CTableRow {
 public:
-    size_t size() const { return cells_.size(); }
-    std::string_view Cell(size_t i) const {
-        return i < cells_.size() ? cells_[i] : std::string_view();
-    }
+    size_t size() const { return count_; }
+    std::string_view Cell(size_t i) const { return i < count_ ? cells_[i] : std::string_view(); }
     int Int(size_t i) const { return CellToInt(Cell(i)); }
     float Float(size_t i) const { return CellToFloat(Cell(i)); }
     // A float cell truncated towards zero (clamped to the int range).
@@ -44,7 +42,9 @@ public:
 
 private:
     friend class CTableReader;
+    // The reader writes rows in place: the vector only grows, count_ says how much is used.
     std::vector<std::string_view> cells_;
+    size_t count_ = 0;
 };
 
 // Walks the data rows of a table file: the content is cut into lines at '\n' (a line may end
@@ -68,7 +68,7 @@ public:
     size_t BytesLeft() const { return static_cast<size_t>(end_ - p_); }
 
 private:
-    const char* NextSeparator();
+    static std::string_view* Grow(CTableRow& row, std::string_view* used);
 
     const char* begin_;
     const char* p_;
