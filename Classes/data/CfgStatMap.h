@@ -50,9 +50,14 @@ public:
     std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
 private:
+    friend void ParseEquipStatCell(std::string_view cell, CCfgStatMap& out);
     std::vector<Entry> entries_;
 };
 
+// The name:value pairs of one cell, appended to `out` as one run sorted by name: pieces are
+// cut at `sep`, a piece's name ends at its first ':' and its value reads like atoi from there;
+// a piece without ':' is ignored, and a name given twice keeps its first value.
+void AppendStatPairs(std::string_view cell, char sep, std::vector<SCfgStat>& out);
 // Equipment base stats: pairs "name:value", each ended by ';' (the last may lack it).
 void ParseEquipStatCell(std::string_view cell, CCfgStatMap& out);
 // Hero bonus cells: double quotes removed, pieces cut at ',', each piece "name:value"; a

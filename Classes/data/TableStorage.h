@@ -43,7 +43,9 @@ public:
             chunks_.push_back(SChunk{std::unique_ptr<Slot[]>(new Slot[size]), size});
             used_ = 0;
         }
-        return *new (chunks_.back().at(used_++)) Rec();
+        // Default-initialised: every field of a record has its own initialiser, so this
+        // leaves out a zeroing pass over the whole record before the fields are set again.
+        return *new (chunks_.back().at(used_++)) Rec;
     }
 
     // Room for `more` records beyond those added so far, in one chunk where a new one is needed.

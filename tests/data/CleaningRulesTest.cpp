@@ -38,6 +38,25 @@ TEST(TableRules, FinalNewlineAndLineEndsLoadTheSameRows) {
     }
 }
 
+// Room for the rows is made from the first rows of a file: rows much shorter or much longer
+// than those still all load, in order, and stay where they are.
+TEST(TableRules, RowsLongerOrShorterThanTheFirstOnesAllLoad) {
+    const std::string pad(300, 'x');
+    for (bool longFirst : {true, false}) {
+        std::vector<Cells> rows;
+        for (int i = 0; i < 600; ++i) {
+            const bool longRow = (i < 40) == longFirst;
+            rows.push_back({std::to_string(i + 1), "3", "0", longRow ? pad : ""});
+        }
+        auto c = Load<SgemOpenCfgContainer>(rows);
+        ASSERT_EQ(c.GetList().size(), rows.size()) << longFirst;
+        for (int i = 0; i < 600; ++i) {
+            EXPECT_EQ(c.GetList()[i]->key, i + 1);
+            EXPECT_EQ(c.Find(i + 1), c.GetList()[i]);
+        }
+    }
+}
+
 TEST(TableRules, HeaderOnlyAndMissingFilesGiveEmptyTables) {
     for (const char* content : {"", "id\tname\n", "id\tname\nint\tstring\n", "id\r\nint\r\n"}) {
         CGameDataMgr mgr;

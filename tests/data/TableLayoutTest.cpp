@@ -302,6 +302,35 @@ TEST(TableLayout, HeroBonusCellKeepsTheFirstOfARepeatedName) {
               (std::vector<CCfgStatMap::Entry>{{"", 7}, {"attack", 5}, {"health", 20}}));
 }
 
+// Cells with many pairs: sorted by name, the first of a repeated name kept, for both syntaxes.
+TEST(TableLayout, StatCellsWithManyPairs) {
+    std::string bonus = "\"", stats;
+    std::vector<CCfgStatMap::Entry> expected;
+    for (int i = 59; i >= 0; --i) {
+        const std::string name = "s" + std::to_string(100 + i);
+        bonus += name + ":" + std::to_string(i) + ",";
+        stats += name + ":" + std::to_string(i) + ";";
+        expected.insert(expected.begin(), {name, i});
+    }
+    for (int i = 0; i < 60; i += 7) {
+        bonus += "s" + std::to_string(100 + i) + ":999,";
+        stats += "s" + std::to_string(100 + i) + ":999;";
+    }
+    bonus += "\"";
+
+    Cells hero = NumberedRow(55);
+    hero[31] = bonus;
+    auto roles = Load<SroleCfgContainer>({hero});
+    const CCfgStatView run = only(roles).SoldierLevelBonus(2);
+    EXPECT_EQ(std::vector<CCfgStatMap::Entry>(run.begin(), run.end()), expected);
+
+    Cells equip = NumberedRow(21);
+    equip[7] = stats;
+    auto equips = Load<SequipsCfgContainer>({equip});
+    const CCfgStatMap& m = only(equips).baseStats;
+    EXPECT_EQ(std::vector<CCfgStatMap::Entry>(m.begin(), m.end()), expected);
+}
+
 TEST(TableLayout, MonstersAndTheirQuality) {
     struct Case {
         const char* cell;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "Classes/data/TableRow.h"
 #include "TableText.h"
@@ -47,6 +50,61 @@ TEST(TableCells, FloatsReadLikeStrtod) {
     EXPECT_EQ(row.FloatAsInt(2), INT_MAX);
     EXPECT_EQ(row.FloatAsInt(3), 0);
     EXPECT_EQ(row.FloatAsInt(4), INT_MIN);
+}
+
+// Plain decimals take a shortcut past strtod; it has to give the very same double.
+TEST(TableCells, DecimalsConvertToTheDoubleStrtodGives) {
+    std::vector<std::string> cells = {"0.1",
+                                      "1.05",
+                                      "-0",
+                                      "-0.0",
+                                      "15.8",
+                                      "1.",
+                                      ".5",
+                                      "-.5",
+                                      "0.3",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "9007199254740993",
+                                      "0.1234567890123456",
+                                      "0.0000000000000000000001",
+                                      "0.00000000000000000000001",
+                                      "5e2",
+                                      "0x10",
+                                      " 1.5",
+                                      "+1.5",
+                                      "1.5x",
+                                      "1.2.3",
+                                      "inf",
+                                      "nan",
+                                      "-",
+                                      ".",
+                                      "",
+                                      "--1",
+                                      "1e400"};
+    // A sweep over digit counts and point positions, with digits from a fixed sequence.
+    uint64_t seed = 12345;
+    for (int digits = 1; digits <= 17; ++digits) {
+        for (int point = 0; point <= digits; ++point) {
+            for (int k = 0; k < 6; ++k) {
+                std::string cell = (k & 1) ? "-" : "";
+                for (int d = 0; d < digits; ++d) {
+                    if (d == point && point < digits) cell += '.';
+                    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+                    cell += static_cast<char>('0' + (seed >> 59) % 10);
+                }
+                cells.push_back(cell);
+            }
+        }
+    }
+    for (const std::string& cell : cells) {
+        const double want = std::strtod(cell.c_str(), nullptr);
+        const double got = CellToDouble(cell);
+        uint64_t wantBits, gotBits;
+        std::memcpy(&wantBits, &want, sizeof want);
+        std::memcpy(&gotBits, &got, sizeof got);
+        EXPECT_EQ(gotBits, wantBits) << "'" << cell << "'";
+    }
 }
 
 std::vector<kvtest::Cells> readAll(const std::string& text) {
