@@ -45,34 +45,13 @@ struct SGoldminePos {
     int y = 0;     // field 2
 };
 
-class SlevelCfgContainer : public CTableContainer<SlevelCfg> {
-public:
-    SlevelCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 9) {}
+// Each table's rows fill its records column by column (EconomyTables.cpp).
+void FillRecord(const CTableRow& row, SlevelCfg& rec);
+void FillRecord(const CTableRow& row, SbuyCfg& rec);
+void FillRecord(const CTableRow& row, SmineCfg& rec);
+void FillRecord(const CTableRow& row, SGoldminePos& rec);
 
-protected:
-    void FillRecord(const CTableRow& row, SlevelCfg& rec) const override;
-};
-
-class SbuyCfgContainer : public CTableContainer<SbuyCfg> {
-public:
-    SbuyCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 10) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SbuyCfg& rec) const override;
-};
-
-class SmineCfgContainer : public CTableContainer<SmineCfg> {
-public:
-    SmineCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 5) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SmineCfg& rec) const override;
-};
-
-class SGoldminePosDataContainer : public CTableContainer<SGoldminePos> {
-public:
-    SGoldminePosDataContainer() : CTableContainer(E_TABLE_INDEX_INT_KEY, 3) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SGoldminePos& rec) const override;
-};
+using SlevelCfgContainer = CTableContainer<SlevelCfg, &SlevelCfg::level, 9, E_TABLE_LIST>;
+using SbuyCfgContainer = CTableContainer<SbuyCfg, &SbuyCfg::purchase, 10, E_TABLE_LIST>;
+using SmineCfgContainer = CTableContainer<SmineCfg, &SmineCfg::mineType, 5, E_TABLE_LIST>;
+using SGoldminePosDataContainer = CTableContainer<SGoldminePos, &SGoldminePos::slot, 3>;

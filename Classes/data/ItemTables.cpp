@@ -21,7 +21,7 @@ void readSoldierFlags(std::string_view cell, SequipsCfg& rec) {
 
 }  // namespace
 
-void SequipsCfgContainer::FillRecord(const CTableRow& row, SequipsCfg& rec) const {
+void FillRecord(const CTableRow& row, SequipsCfg& rec) {
     rec.id = row.Int(0);
     rec.name = row.Cell(1);
     readSoldierFlags(row.Cell(2), rec);
@@ -33,28 +33,18 @@ void SequipsCfgContainer::FillRecord(const CTableRow& row, SequipsCfg& rec) cons
     rec.extraStatFactor = row.Float(8);
     rec.field18 = row.Int(9);
     rec.field19 = row.FloatAsInt(10);
-    rec.field20 = row.Int(11);
-    rec.field21 = row.Int(12);
-    rec.field22 = row.Int(13);
-    rec.gemSockets = row.Int(14);
-    rec.field24 = row.Int(15);
-    rec.field25 = row.Int(16);
+    row.Ints(11, rec.field20, rec.field21, rec.field22, rec.gemSockets, rec.field24, rec.field25);
     rec.field26 = row.Cell(17);
     rec.picture = row.Cell(18);
     rec.field28 = row.Cell(19);
     rec.baseStatRank = row.Int(20);
 }
 
-void SequipextrastatCfgContainer::FillRecord(const CTableRow& row, SequipextrastatCfg& rec) const {
-    rec.id = row.Int(0);
-    rec.field1 = row.Int(1);
-    rec.extraValue2 = row.Int(2);
-    rec.extraValue3 = row.Int(3);
-    rec.extraValue4 = row.Int(4);
-    rec.field5 = row.Int(5);
+void FillRecord(const CTableRow& row, SequipextrastatCfg& rec) {
+    row.Ints(0, rec.id, rec.field1, rec.extraValue2, rec.extraValue3, rec.extraValue4, rec.field5);
 }
 
-void SgemCfgContainer::FillRecord(const CTableRow& row, SgemCfg& rec) const {
+void FillRecord(const CTableRow& row, SgemCfg& rec) {
     rec.id = row.Int(0);
     rec.name = GetTextForCfg(row.Cell(1));
     rec.qualityColor = row.Cell(2);
@@ -68,13 +58,11 @@ void SgemCfgContainer::FillRecord(const CTableRow& row, SgemCfg& rec) const {
     rec.field10 = row.Int(10);
 }
 
-void SgemOpenCfgContainer::FillRecord(const CTableRow& row, SgemOpenCfg& rec) const {
-    rec.key = row.Int(0);
-    rec.maxGemLevel = row.Int(1);
-    rec.openDays = row.Int(2);
+void FillRecord(const CTableRow& row, SgemOpenCfg& rec) {
+    row.Ints(0, rec.key, rec.maxGemLevel, rec.openDays);
 }
 
-void SmaterialCfgContainer::FillRecord(const CTableRow& row, SmaterialCfg& rec) const {
+void FillRecord(const CTableRow& row, SmaterialCfg& rec) {
     rec.id = row.Int(0);
     rec.name = GetTextForCfg(row.Cell(1));
     rec.field2 = row.Cell(2);
@@ -83,12 +71,8 @@ void SmaterialCfgContainer::FillRecord(const CTableRow& row, SmaterialCfg& rec) 
     rec.field5 = row.Int(5);
     rec.picture = row.Cell(6);
     rec.description = GetTextForCfg(row.Cell(7));
-    rec.usable = row.Int(8);
-    rec.sellable = row.Int(9);
-    rec.showInBag = row.Int(10);
+    row.Ints(8, rec.usable, rec.sellable, rec.showInBag);
     rec.kind = CutAtCarriageReturn(row.Cell(11));
     rec.useEffect = row.Float(12);
-    rec.mergeCount = row.Int(13);
-    rec.field14 = row.Int(14);
-    rec.field15 = row.Int(15);
+    row.Ints(13, rec.mergeCount, rec.field14, rec.field15);
 }

@@ -91,43 +91,16 @@ struct SmaterialCfg {
     int field15 = 0;
 };
 
-class SequipsCfgContainer : public CTableContainer<SequipsCfg> {
-public:
-    SequipsCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 21) {}
+// Each table's rows fill its records column by column (ItemTables.cpp).
+void FillRecord(const CTableRow& row, SequipsCfg& rec);
+void FillRecord(const CTableRow& row, SequipextrastatCfg& rec);
+void FillRecord(const CTableRow& row, SgemCfg& rec);
+void FillRecord(const CTableRow& row, SgemOpenCfg& rec);
+void FillRecord(const CTableRow& row, SmaterialCfg& rec);
 
-protected:
-    void FillRecord(const CTableRow& row, SequipsCfg& rec) const override;
-};
-
-class SequipextrastatCfgContainer : public CTableContainer<SequipextrastatCfg> {
-public:
-    SequipextrastatCfgContainer()
-        : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 6) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SequipextrastatCfg& rec) const override;
-};
-
-class SgemCfgContainer : public CTableContainer<SgemCfg> {
-public:
-    SgemCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 11) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SgemCfg& rec) const override;
-};
-
-class SgemOpenCfgContainer : public CTableContainer<SgemOpenCfg> {
-public:
-    SgemOpenCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 3) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SgemOpenCfg& rec) const override;
-};
-
-class SmaterialCfgContainer : public CTableContainer<SmaterialCfg> {
-public:
-    SmaterialCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 16) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SmaterialCfg& rec) const override;
-};
+using SequipsCfgContainer = CTableContainer<SequipsCfg, &SequipsCfg::id, 21, E_TABLE_LIST>;
+using SequipextrastatCfgContainer =
+    CTableContainer<SequipextrastatCfg, &SequipextrastatCfg::id, 6, E_TABLE_LIST>;
+using SgemCfgContainer = CTableContainer<SgemCfg, &SgemCfg::id, 11, E_TABLE_LIST>;
+using SgemOpenCfgContainer = CTableContainer<SgemOpenCfg, &SgemOpenCfg::key, 3, E_TABLE_LIST>;
+using SmaterialCfgContainer = CTableContainer<SmaterialCfg, &SmaterialCfg::id, 16, E_TABLE_LIST>;

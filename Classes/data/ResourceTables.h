@@ -46,54 +46,20 @@ struct SsoundCfg {
     std::string fileName;  // field 1 = col 2 (col 1 is not read)
 };
 
-class SmultiLanguageCfgContainer : public CTableContainer<SmultiLanguageCfg> {
-public:
-    SmultiLanguageCfgContainer() : CTableContainer(E_TABLE_INDEX_TEXT_KEY, 2) {}
+// Each table's rows fill its records column by column (ResourceTables.cpp).
+void FillRecord(const CTableRow& row, SmultiLanguageCfg& rec);
+void FillRecord(const CTableRow& row, SlocaltextData& rec);
+void FillRecord(const CTableRow& row, SresourceCfg& rec);
+void FillRecord(const CTableRow& row, SserverListPlatformCfg& rec);
+void FillRecord(const CTableRow& row, SglobalCfg& rec);
+void FillRecord(const CTableRow& row, SsoundCfg& rec);
 
-protected:
-    void FillRecord(const CTableRow& row, SmultiLanguageCfg& rec) const override;
-    std::string_view TextKeyOf(const SmultiLanguageCfg& rec) const override { return rec.key; }
-};
-
-class SlocaltextDataContainer : public CTableContainer<SlocaltextData> {
-public:
-    SlocaltextDataContainer() : CTableContainer(E_TABLE_INDEX_TEXT_KEY, 2) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SlocaltextData& rec) const override;
-    std::string_view TextKeyOf(const SlocaltextData& rec) const override { return rec.key; }
-};
-
-class SresourceCfgContainer : public CTableContainer<SresourceCfg> {
-public:
-    SresourceCfgContainer() : CTableContainer(E_TABLE_INDEX_TEXT_KEY, 3) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SresourceCfg& rec) const override;
-    std::string_view TextKeyOf(const SresourceCfg& rec) const override { return rec.key; }
-};
-
-class SserverListPaltformContainer : public CTableContainer<SserverListPlatformCfg> {
-public:
-    SserverListPaltformContainer()
-        : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 4, 4) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SserverListPlatformCfg& rec) const override;
-};
-
-class SglobalCfgContainer : public CTableContainer<SglobalCfg> {
-public:
-    SglobalCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST, 3) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SglobalCfg& rec) const override;
-};
-
-class SsoundCfgContainer : public CTableContainer<SsoundCfg> {
-public:
-    SsoundCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 3) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SsoundCfg& rec) const override;
-};
+using SmultiLanguageCfgContainer = CTableContainer<SmultiLanguageCfg, &SmultiLanguageCfg::key, 2>;
+using SlocaltextDataContainer = CTableContainer<SlocaltextData, &SlocaltextData::key, 2>;
+using SresourceCfgContainer = CTableContainer<SresourceCfg, &SresourceCfg::key, 3>;
+// Rows need all 4 cells.
+using SserverListPaltformContainer =
+    CTableContainer<SserverListPlatformCfg, &SserverListPlatformCfg::platform, 4,
+                    E_TABLE_LIST | E_TABLE_FULL_ROWS>;
+using SglobalCfgContainer = CTableContainer<SglobalCfg, nullptr, 3, E_TABLE_LIST>;
+using SsoundCfgContainer = CTableContainer<SsoundCfg, &SsoundCfg::id, 3, E_TABLE_LIST>;

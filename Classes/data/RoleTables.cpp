@@ -28,37 +28,17 @@ CCfgStatView SroleCfg::StrengthBonus(int level) const {
     return BonusRun(kMaxSoldierGrade - kMinSoldierGrade + 1 + level - kMinStrengthLevel);
 }
 
-void SroleCfgContainer::FillRecord(const CTableRow& row, SroleCfg& rec) const {
+void FillRecord(const CTableRow& row, SroleCfg& rec) {
     rec.id = row.Int(0);
     rec.name = row.Cell(1);
     rec.quality = VX_TOOLS::TransferQuality(row.Cell(2));
-    rec.soldierType = row.Int(3);
-    rec.field4 = row.Int(4);
-    rec.baseHealth = row.Int(5);
-    rec.healthPerLevel = row.Int(6);
-    rec.baseAttack = row.Int(7);
-    rec.attackPerLevel = row.Int(8);
-    rec.baseDefence = row.Int(9);
-    rec.defencePerLevel = row.Int(10);
-    rec.baseMagicDefence = row.Int(11);
-    rec.magicDefencePerLevel = row.Int(12);
-    rec.block = row.Int(13);
-    rec.fortitude = row.Int(14);
-    rec.hit = row.Int(15);
-    rec.unblock = row.Int(16);
-    rec.critDamage = row.Int(17);
-    rec.miss = row.Int(18);
-    rec.attackGrowth = row.Int(19);
-    rec.defenceGrowth = row.Int(20);
-    rec.healthGrowth = row.Int(21);
+    row.Ints(3, rec.soldierType, rec.field4, rec.baseHealth, rec.healthPerLevel, rec.baseAttack,
+             rec.attackPerLevel, rec.baseDefence, rec.defencePerLevel, rec.baseMagicDefence,
+             rec.magicDefencePerLevel, rec.block, rec.fortitude, rec.hit, rec.unblock,
+             rec.critDamage, rec.miss, rec.attackGrowth, rec.defenceGrowth, rec.healthGrowth);
     rec.picture = row.Cell(22);
-    rec.field23 = row.Int(23);
-    rec.field24 = row.Int(24);
-    rec.receiveMode = row.Int(25);
-    rec.soul = row.Int(26);
-    rec.exchangeSoul = row.Int(27);
-    rec.soulExp = row.Int(28);
-    rec.godMark = row.Int(29);
+    row.Ints(23, rec.field23, rec.field24, rec.receiveMode, rec.soul, rec.exchangeSoul, rec.soulExp,
+             rec.godMark);
     rec.godPicture = row.Cell(30);
     size_t pairs = 0;
     for (int k = 0; k < SroleCfg::kBonusCells; ++k) {
@@ -73,31 +53,16 @@ void SroleCfgContainer::FillRecord(const CTableRow& row, SroleCfg& rec) const {
     rec.bonusRunStart[SroleCfg::kBonusCells] = static_cast<unsigned>(rec.bonusStats.size());
 }
 
-void SrolelevelCfgContainer::FillRecord(const CTableRow& row, SrolelevelCfg& rec) const {
-    rec.level = row.Int(0);
-    rec.cumulativeExp = row.Int(1);
-    rec.field2 = row.Int(2);
+void FillRecord(const CTableRow& row, SrolelevelCfg& rec) {
+    row.Ints(0, rec.level, rec.cumulativeExp, rec.field2);
 }
 
-void SmonsterCfgContainer::FillRecord(const CTableRow& row, SmonsterCfg& rec) const {
+void FillRecord(const CTableRow& row, SmonsterCfg& rec) {
     rec.id = row.Int(0);
     rec.name = GetTextForCfg(row.Cell(1));
-    rec.level = row.Int(2);
-    rec.soldierType = row.Int(3);
-    rec.soldierLevel = row.Int(4);
-    rec.skill = row.Int(5);
-    rec.field6 = row.Int(6);
-    rec.field7 = row.Int(7);
-    rec.field8 = row.Int(8);
-    rec.field9 = row.Int(9);
-    rec.field10 = row.Int(10);
-    rec.field11 = row.Int(11);
-    rec.field12 = row.Int(12);
-    rec.field13 = row.Int(13);
-    rec.field14 = row.Int(14);
-    rec.field15 = row.Int(15);
-    rec.field16 = row.Int(16);
-    rec.field17 = row.Int(17);
+    row.Ints(2, rec.level, rec.soldierType, rec.soldierLevel, rec.skill, rec.field6, rec.field7,
+             rec.field8, rec.field9, rec.field10, rec.field11, rec.field12, rec.field13,
+             rec.field14, rec.field15, rec.field16, rec.field17);
     rec.picture = row.Cell(18);
     rec.godMark = row.Int(19);
     rec.godPicture = row.Cell(20);
@@ -108,23 +73,16 @@ void SmonsterCfgContainer::FillRecord(const CTableRow& row, SmonsterCfg& rec) co
     rec.quality = VX_TOOLS::TransferQuality(quality);
 }
 
-void SskillCfgContainer::FillRecord(const CTableRow& row, SskillCfg& rec) const {
-    rec.soldierType = row.Int(0);
-    rec.skillNumber = row.Int(1);
-    rec.openLevel = row.Int(2);
-    rec.field3 = row.Int(3);
+void FillRecord(const CTableRow& row, SskillCfg& rec) {
+    row.Ints(0, rec.soldierType, rec.skillNumber, rec.openLevel, rec.field3);
     rec.field4 = row.Cell(4);
     rec.name = GetTextForCfg(row.Cell(5));
     rec.field6 = row.Cell(6);
     rec.field7 = row.Int(7);
 }
 
-void SskilleffectCfgContainer::FillRecord(const CTableRow& row, SskilleffectCfg& rec) const {
-    rec.soldierType = row.Int(0);
-    rec.skillNumber = row.Int(1);
-    rec.field2 = row.Int(2);
-    rec.field3 = row.Int(3);
-    rec.field4 = row.Int(4);
+void FillRecord(const CTableRow& row, SskilleffectCfg& rec) {
+    row.Ints(0, rec.soldierType, rec.skillNumber, rec.field2, rec.field3, rec.field4);
     rec.effectKind = row.Cell(5);
     rec.field6 = row.Int(6);
     rec.field7 = row.Int(7);
@@ -135,12 +93,8 @@ void SskilleffectCfgContainer::FillRecord(const CTableRow& row, SskilleffectCfg&
     rec.field12 = row.Int(12);
 }
 
-void SsoldierCfgContainer::FillRecord(const CTableRow& row, SsoldierCfg& rec) const {
-    rec.soldierType = row.Int(0);
-    rec.soldierLevel = row.Int(1);
-    rec.field2 = row.Int(2);
-    rec.field3 = row.Int(3);
-    rec.field4 = row.Int(4);
+void FillRecord(const CTableRow& row, SsoldierCfg& rec) {
+    row.Ints(0, rec.soldierType, rec.soldierLevel, rec.field2, rec.field3, rec.field4);
     rec.field5 = row.Cell(6);
     rec.field6 = GetTextForCfg(row.Cell(7));
     rec.field7 = row.Int(8);

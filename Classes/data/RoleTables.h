@@ -138,51 +138,19 @@ struct SsoldierCfg {
     std::string modelName;  // field 10 = col 12, trailing "\r"/"\n" removed
 };
 
-class SroleCfgContainer : public CTableContainer<SroleCfg> {
-public:
-    SroleCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 55) {}
+// Each table's rows fill its records column by column (RoleTables.cpp).
+void FillRecord(const CTableRow& row, SroleCfg& rec);
+void FillRecord(const CTableRow& row, SrolelevelCfg& rec);
+void FillRecord(const CTableRow& row, SmonsterCfg& rec);
+void FillRecord(const CTableRow& row, SskillCfg& rec);
+void FillRecord(const CTableRow& row, SskilleffectCfg& rec);
+void FillRecord(const CTableRow& row, SsoldierCfg& rec);
 
-protected:
-    bool AcceptRow(const CTableRow& row) const override { return row.Int(0) != 0; }
-    void FillRecord(const CTableRow& row, SroleCfg& rec) const override;
-};
-
-class SrolelevelCfgContainer : public CTableContainer<SrolelevelCfg> {
-public:
-    SrolelevelCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 3) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SrolelevelCfg& rec) const override;
-};
-
-class SmonsterCfgContainer : public CTableContainer<SmonsterCfg> {
-public:
-    SmonsterCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 22) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SmonsterCfg& rec) const override;
-};
-
-class SskillCfgContainer : public CTableContainer<SskillCfg> {
-public:
-    SskillCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST, 8) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SskillCfg& rec) const override;
-};
-
-class SskilleffectCfgContainer : public CTableContainer<SskilleffectCfg> {
-public:
-    SskilleffectCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST, 13) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SskilleffectCfg& rec) const override;
-};
-
-class SsoldierCfgContainer : public CTableContainer<SsoldierCfg> {
-public:
-    SsoldierCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST, 13) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SsoldierCfg& rec) const override;
-};
+using SroleCfgContainer =
+    CTableContainer<SroleCfg, &SroleCfg::id, 55, E_TABLE_LIST | E_TABLE_SKIP_ZERO_KEY>;
+using SrolelevelCfgContainer =
+    CTableContainer<SrolelevelCfg, &SrolelevelCfg::level, 3, E_TABLE_LIST>;
+using SmonsterCfgContainer = CTableContainer<SmonsterCfg, &SmonsterCfg::id, 22, E_TABLE_LIST>;
+using SskillCfgContainer = CTableContainer<SskillCfg, nullptr, 8, E_TABLE_LIST>;
+using SskilleffectCfgContainer = CTableContainer<SskilleffectCfg, nullptr, 13, E_TABLE_LIST>;
+using SsoldierCfgContainer = CTableContainer<SsoldierCfg, nullptr, 13, E_TABLE_LIST>;

@@ -4,24 +4,24 @@
 
 using VX_TOOLS::GetTextForCfg;
 
-void SnewBattlesCfgContainer::FillRecord(const CTableRow& row, SbattlesCfg& rec) const {
+namespace {
+
+// Cols 0 to 16, laid out alike in campaign and event stages.
+template <class Stage>
+void fillStageHead(const CTableRow& row, Stage& rec) {
     rec.id = row.Int(0);
     rec.name = GetTextForCfg(row.Cell(1));
     rec.field2 = row.Int(2);
     rec.field3 = row.Int(3);
     rec.background = row.Cell(4);
-    rec.field5 = row.Int(5);
-    rec.field6 = row.Int(6);
-    rec.field7 = row.Int(7);
-    rec.field8 = row.Int(8);
-    rec.field9 = row.Int(9);
-    rec.field10 = row.Int(10);
-    rec.field11 = row.Int(11);
-    rec.field12 = row.Int(12);
-    rec.field13 = row.Int(13);
-    rec.field14 = row.Int(14);
-    rec.field15 = row.Int(15);
-    rec.field16 = row.Int(16);
+    row.Ints(5, rec.field5, rec.field6, rec.field7, rec.field8, rec.field9, rec.field10,
+             rec.field11, rec.field12, rec.field13, rec.field14, rec.field15, rec.field16);
+}
+
+}  // namespace
+
+void FillRecord(const CTableRow& row, SbattlesCfg& rec) {
+    fillStageHead(row, rec);
     rec.starRound1 = row.Int(17);
     rec.starRound2 = row.Int(18);
     rec.field19 = row.Cell(19);
@@ -32,51 +32,22 @@ void SnewBattlesCfgContainer::FillRecord(const CTableRow& row, SbattlesCfg& rec)
     rec.field24 = row.Int(24);
 }
 
-void SActivityBattlesCfgContainer::FillRecord(const CTableRow& row,
-                                              SactivityBattlesCfg& rec) const {
-    rec.id = row.Int(0);
-    rec.name = GetTextForCfg(row.Cell(1));
-    rec.field2 = row.Int(2);
-    rec.field3 = row.Int(3);
-    rec.background = row.Cell(4);
-    rec.field5 = row.Int(5);
-    rec.field6 = row.Int(6);
-    rec.field7 = row.Int(7);
-    rec.field8 = row.Int(8);
-    rec.field9 = row.Int(9);
-    rec.field10 = row.Int(10);
-    rec.field11 = row.Int(11);
-    rec.field12 = row.Int(12);
-    rec.field13 = row.Int(13);
-    rec.field14 = row.Int(14);
-    rec.field15 = row.Int(15);
-    rec.field16 = row.Int(16);
+void FillRecord(const CTableRow& row, SactivityBattlesCfg& rec) {
+    fillStageHead(row, rec);
     rec.starRound1 = row.Int(25);
     rec.starRound2 = row.Int(26);
 }
 
-void STowerCfgContainer::FillRecord(const CTableRow& row, StowerCfg& rec) const {
+void FillRecord(const CTableRow& row, StowerCfg& rec) {
     rec.id = row.Int(0);
     rec.field1 = row.Int(1);
     rec.background = row.Cell(2);
-    rec.field3 = row.Int(3);
-    rec.field4 = row.Int(4);
-    rec.field5 = row.Int(5);
-    rec.field6 = row.Int(6);
-    rec.field7 = row.Int(7);
-    rec.field8 = row.Int(8);
-    rec.field9 = row.Int(9);
-    rec.field10 = row.Int(10);
-    rec.field11 = row.Int(11);
-    rec.field12 = row.Int(12);
-    rec.field13 = row.Int(13);
-    rec.field14 = row.Int(14);
-    rec.field15 = row.Int(15);
-    rec.field16 = row.Int(16);
-    rec.field17 = row.Int(17);
+    row.Ints(3, rec.field3, rec.field4, rec.field5, rec.field6, rec.field7, rec.field8, rec.field9,
+             rec.field10, rec.field11, rec.field12, rec.field13, rec.field14, rec.field15,
+             rec.field16, rec.field17);
 }
 
-void SopenCfgContainer::FillRecord(const CTableRow& row, SopenCfg& rec) const {
+void FillRecord(const CTableRow& row, SopenCfg& rec) {
     rec.id = row.Int(0);
     rec.field1 = GetTextForCfg(row.Cell(1));
     rec.field2 = GetTextForCfg(row.Cell(2));
@@ -84,18 +55,13 @@ void SopenCfgContainer::FillRecord(const CTableRow& row, SopenCfg& rec) const {
     rec.field4 = row.Int(4);
 }
 
-void SActivityCfgContainer::FillRecord(const CTableRow& row, SActivityCfg& rec) const {
+void FillRecord(const CTableRow& row, SActivityCfg& rec) {
     rec.key = row.Cell(0);
     rec.field1 = row.Int(1);
     rec.field2 = GetTextForCfg(row.Cell(2));
     rec.field3 = row.Cell(3);
     rec.field4 = row.Cell(4);
-    rec.field5 = row.Int(5);
-    rec.field6 = row.Int(6);
-    rec.field7 = row.Int(7);
-    rec.field8 = row.Int(8);
-    rec.field9 = row.Int(9);
-    rec.field10 = row.Int(10);
+    row.Ints(5, rec.field5, rec.field6, rec.field7, rec.field8, rec.field9, rec.field10);
     rec.field11 = row.Cell(11);
     rec.field12 = row.Int(12);
 }

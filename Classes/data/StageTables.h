@@ -110,43 +110,16 @@ struct SActivityCfg {
     int field12 = 0;
 };
 
-class SnewBattlesCfgContainer : public CTableContainer<SbattlesCfg> {
-public:
-    SnewBattlesCfgContainer() : CTableContainer(E_TABLE_INDEX_INT_KEY, 25) {}
+// Each table's rows fill its records column by column (StageTables.cpp).
+void FillRecord(const CTableRow& row, SbattlesCfg& rec);
+void FillRecord(const CTableRow& row, SactivityBattlesCfg& rec);
+void FillRecord(const CTableRow& row, StowerCfg& rec);
+void FillRecord(const CTableRow& row, SopenCfg& rec);
+void FillRecord(const CTableRow& row, SActivityCfg& rec);
 
-protected:
-    void FillRecord(const CTableRow& row, SbattlesCfg& rec) const override;
-};
-
-class SActivityBattlesCfgContainer : public CTableContainer<SactivityBattlesCfg> {
-public:
-    SActivityBattlesCfgContainer() : CTableContainer(E_TABLE_INDEX_INT_KEY, 27) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SactivityBattlesCfg& rec) const override;
-};
-
-class STowerCfgContainer : public CTableContainer<StowerCfg> {
-public:
-    STowerCfgContainer() : CTableContainer(E_TABLE_INDEX_INT_KEY, 18) {}
-
-protected:
-    void FillRecord(const CTableRow& row, StowerCfg& rec) const override;
-};
-
-class SopenCfgContainer : public CTableContainer<SopenCfg> {
-public:
-    SopenCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_INT_KEY, 5) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SopenCfg& rec) const override;
-};
-
-class SActivityCfgContainer : public CTableContainer<SActivityCfg> {
-public:
-    SActivityCfgContainer() : CTableContainer(E_TABLE_INDEX_LIST | E_TABLE_INDEX_TEXT_KEY, 13) {}
-
-protected:
-    void FillRecord(const CTableRow& row, SActivityCfg& rec) const override;
-    std::string_view TextKeyOf(const SActivityCfg& rec) const override { return rec.key; }
-};
+using SnewBattlesCfgContainer = CTableContainer<SbattlesCfg, &SbattlesCfg::id, 25>;
+using SActivityBattlesCfgContainer =
+    CTableContainer<SactivityBattlesCfg, &SactivityBattlesCfg::id, 27>;
+using STowerCfgContainer = CTableContainer<StowerCfg, &StowerCfg::id, 18>;
+using SopenCfgContainer = CTableContainer<SopenCfg, &SopenCfg::id, 5, E_TABLE_LIST>;
+using SActivityCfgContainer = CTableContainer<SActivityCfg, &SActivityCfg::key, 13, E_TABLE_LIST>;

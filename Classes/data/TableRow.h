@@ -39,6 +39,12 @@ public:
     // A float cell truncated towards zero (clamped to the int range).
     int FloatAsInt(size_t i) const;
     std::string Str(size_t i) const { return std::string(Cell(i)); }
+    // Integer cells `first`, `first` + 1, ... into the given fields, in that order.
+    template <class... Fields>
+    void Ints(size_t first, Fields&... fields) const {
+        size_t col = first;
+        ((fields = Int(col++)), ...);
+    }
 
 private:
     friend class CTableReader;
