@@ -33,6 +33,9 @@ Form queryOf(const httplib::Request& req) {
 }  // namespace
 
 struct DevServer::Impl {
+    // Held by start(), run() (while binding) and stop(), so a stop never misses a server that
+    // is being bound.
+    std::mutex lifeMutex;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<bool> serving{false};
@@ -126,48 +129,60 @@ std::vector<FeedbackEntry> DevServer::feedback() const {
     return impl_->feedback;
 }
 
+// A bound httplib server keeps its listening socket until its accept loop has run and been
+// stopped (its destructor leaves the socket open), so every bound server is handed to
+// listen_after_bind() and stop() waits for that loop to run before stopping it.
 bool DevServer::start(int port) {
-    if (impl_->server) return false;
-    if (!bind(port)) return false;
-    Impl* impl = impl_.get();
-    impl->serving = true;
-    impl->thread = std::thread([impl] {
-        if (!impl->stopping) impl->server->listen_after_bind();
-        impl->serving = false;
+    Impl& impl = *impl_;
+    std::lock_guard<std::mutex> life(impl.lifeMutex);
+    if (impl.server || !bind(port)) return false;
+    httplib::Server* server = impl.server.get();
+    impl.serving = true;
+    impl.thread = std::thread([&impl, server] {
+        server->listen_after_bind();
+        impl.serving = false;
     });
     return true;
 }
 
 bool DevServer::run(int port) {
-    if (impl_->server) return false;
-    if (!bind(port)) return false;
-    impl_->serving = true;
-    if (!impl_->stopping) impl_->server->listen_after_bind();
-    impl_->serving = false;
+    Impl& impl = *impl_;
+    httplib::Server* server = nullptr;
+    {
+        std::lock_guard<std::mutex> life(impl.lifeMutex);
+        if (impl.server || !bind(port)) return false;
+        server = impl.server.get();
+        impl.serving = true;
+    }
+    server->listen_after_bind();
+    impl.serving = false;
     return true;
 }
 
 void DevServer::stop() {
     Impl& impl = *impl_;
+    std::lock_guard<std::mutex> life(impl.lifeMutex);
     {
         std::lock_guard<std::mutex> lock(impl.waitMutex);
         impl.stopping = true;
     }
     impl.wake.notify_all();
     content_.wakeStalls();
-    if (!impl.server) return;
-    // The listener may not have started yet; its stop only works once it runs.
-    bool stopped = false;
-    while (impl.serving) {
-        if (!stopped && impl.server->is_running()) {
-            impl.server->stop();
-            stopped = true;
+    if (impl.server) {
+        // The server's own stop only takes once its loop runs; until then it would be lost.
+        bool stopped = false;
+        while (impl.serving) {
+            if (!stopped && impl.server->is_running()) {
+                impl.server->stop();
+                stopped = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (impl.thread.joinable()) impl.thread.join();
+        impl.server.reset();
+        impl.port = 0;
     }
-    if (impl.thread.joinable()) impl.thread.join();
-    impl.server.reset();
-    impl.port = 0;
+    std::lock_guard<std::mutex> lock(impl.waitMutex);
     impl.stopping = false;
 }
 
@@ -255,8 +270,8 @@ bool DevServer::bind(int port) {
         kv::log("devserver: cannot listen on %s:%d", logText(config.host).c_str(), port);
         return false;
     }
-    impl.port = bound;
     impl.server = std::move(server);
+    impl.port = bound;  // last: a port shown means stop() finds the server
     kv::log("devserver: listening on http://%s:%d", logText(config.host).c_str(), bound);
     return true;
 }

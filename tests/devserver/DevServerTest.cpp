@@ -1,7 +1,12 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,6 +38,19 @@ std::string text(const rapidjson::Value& v) {
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     v.Accept(writer);
     return buffer.GetString();
+}
+
+// Whether a connection to the loopback port is refused, i.e. nothing listens there any more.
+bool connectionRefused(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    bool refused = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 &&
+                   errno == ECONNREFUSED;
+    ::close(fd);
+    return refused;
 }
 
 class DevServerTest : public ::testing::Test {
@@ -373,6 +391,33 @@ TEST(DevServerLifecycleTest, RunsInTheForegroundUntilStopped) {
     server.stop();
     host.join();
     EXPECT_TRUE(ran);
+}
+
+TEST(DevServerLifecycleTest, StopRightAfterStartClosesThePortEveryTime) {
+    kvdev::DevServer server;
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(server.start(0));
+        int port = server.port();
+        server.stop();
+        ASSERT_TRUE(connectionRefused(port)) << "round " << i << ", port " << port;
+        EXPECT_EQ(server.port(), 0);
+    }
+    // The same in the foreground: stop() as soon as the port shows, before the loop may run.
+    for (int i = 0; i < 20; ++i) {
+        bool ran = false;
+        std::thread host([&] { ran = server.run(0); });
+        while (server.port() == 0) std::this_thread::yield();
+        int port = server.port();
+        server.stop();
+        host.join();
+        EXPECT_TRUE(ran);
+        ASSERT_TRUE(connectionRefused(port)) << "foreground round " << i << ", port " << port;
+    }
+    // A stop() with nothing running does not spoil the next start.
+    server.stop();
+    ASSERT_TRUE(server.start(0));
+    kvtest::DevClient c(server.port(), kvdev::defaultRequestSalt());
+    EXPECT_EQ(c.call(c.fields("ping", "test"))["code"].GetInt(), 0);
 }
 
 TEST(DevServerLifecycleTest, WorldFolderSetsTheStatusFlags) {

@@ -38,8 +38,6 @@ TEST_F(UserdataCdKeyTest, FailuresGiveAnEmptyText) {
     kvdev::DevServer gone;
     ASSERT_TRUE(gone.start());
     const std::string url = gone.cdKeyUrl();
-    ud()->setCdKeyCheckUrl(url);
-    ASSERT_NE(ud()->getExchangeCDKey("nope"), "");  // serving: its stop closes the port
     gone.stop();
     ud()->setCdKeyCheckUrl(url);
     EXPECT_EQ(ud()->getExchangeCDKey("GOLD RUSH"), "");  // nobody listens
