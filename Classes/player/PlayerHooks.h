@@ -5,8 +5,8 @@
 
 // Where the player objects reach parts of the game that live elsewhere (the platform SDK
 // bridge, the panel manager, the prompt panel). Each hook defaults to doing nothing, so the model
-// runs before those parts exist; they install their functions when they start, tests install
-// recording ones.
+// runs without those parts; the login services install the SDK one and the panel services the
+// other two when the application starts, tests install recording ones.
 struct PlayerHooks {
     // The player's level or name changed: the platform SDK refreshes its player information.
     std::function<void()> refreshPlatformPlayerInfo;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/net/LoginHooks.h"
+#include "Classes/net/MessageHooks.h"
+#include "Classes/player/PlayerHooks.h"
 #include "SavedFileSystem.h"
 #include "TempDir.h"
 #include "app/AppHooks.h"
@@ -49,6 +52,10 @@ protected:
         CMainLayer::DestroyInstance();
         kv::AutoreleasePool::instance().drain();
         AppHooks::instance().clear();
+        // The services the launch installed.
+        LoginHooks::instance().reset();
+        MessageHooks::instance().reset();
+        PlayerHooks::instance().reset();
         kv::ScriptHost::instance().reset();
         kv::Java::setBridge(nullptr);
         kv::Audio::setEngine(nullptr);

@@ -3,9 +3,13 @@
 #include "Classes/app/AppHooks.h"
 #include "Classes/net/CLoadingAction.h"
 #include "Classes/net/MessageHooks.h"
+#include "Classes/player/PlayerHooks.h"
 #include "Classes/ui/MessageBox.h"
 #include "Classes/ui/PanelServices.h"
+#include "Classes/ui/Prompt.h"
 #include "PanelFixture.h"
+#include "app/bindings/GameBindings.h"
+#include "engine/ui/Label.h"
 
 namespace {
 
@@ -20,6 +24,7 @@ protected:
         CLoadingAction::GetInst()->stop();
         CMessageBox::GetInst()->Hide();
         MessageHooks::instance().reset();
+        PlayerHooks::instance().reset();
         AppHooks::instance().clear();
         PanelTest::TearDown();
     }
@@ -65,6 +70,47 @@ TEST_F(PanelServicesTest, KeyboardHiddenResetsTouchesAndShutdownPurges) {
     AppHooks::instance().runShutdownHooks();
     EXPECT_EQ(CUIManager::existingInstance(), nullptr);
     kv::TouchDispatcher::instance().touchEnded(3, r.getMidX(), r.getMidY());
+}
+
+TEST_F(PanelServicesTest, PlayerPromptsAndPanelRefreshesReachTheScreen) {
+    PlayerHooks::instance().ShowPrompt("Merged");
+    kv::ui::Widget* top = ui->getTopView();
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->getWidgetChildren().size(), 1u);
+    auto* label =
+        dynamic_cast<kv::ui::Label*>(top->getWidgetChildren()[0]->findChildByName("prompt_txt_tx"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getStringValue(), "Merged");
+    EXPECT_EQ(audio->playedEffects(),
+              std::vector<std::string>{"Music/effect/e_success_effect.ogg"});
+    EXPECT_EQ(CPrompt::GetInst()->pendingCount(), 0u);
+
+    // Open script panels refresh; a hidden one does not.
+    ASSERT_TRUE(openGameBindings());
+    ASSERT_TRUE(kv::ScriptHost::instance().executeString(R"(
+        updates = {0, 0}
+        holders = {}
+        for i, layout in ipairs({'A', 'B'}) do
+            holders[i] = SceneObjEx:createObj('panel/' .. layout .. '.json', 'script-' .. layout,
+                                              false, false, true)
+            holders[i]:getPanelObj():registerForceUpdateHandler(function()
+                updates[i] = updates[i] + 1
+            end)
+            CUIManager:GetInstance():ShowObject(holders[i], 0, 0)
+        end
+        CUIManager:GetInstance():HideObject(holders[2], 0)
+        first = function() return updates[1] end
+        second = function() return updates[2] end
+    )"));
+    PlayerHooks::instance().RefreshOpenPanels();
+    ASSERT_TRUE(kv::ScriptHost::instance().executeString("a, b = first(), second()"));
+    EXPECT_EQ(scriptNumber("a"), 1);
+    EXPECT_EQ(scriptNumber("b"), 0);
+
+    // Without a panel manager nothing is open, and none is made just to refresh.
+    CUIManager::purgeInstance();
+    PlayerHooks::instance().RefreshOpenPanels();
+    EXPECT_EQ(CUIManager::existingInstance(), nullptr);
 }
 
 }  // namespace
