@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Writes the sample pack's screen layouts (content/panel/login_panel.json and
+content/panel/maincity_panel.json) in the widget layout format, every option spelt out (a
+missing option takes the loader's default, which is rarely what a screen wants). Run it from
+the repository root after changing a screen; the output is the same on every run."""
+import json
+import os
+
+W, H = 1136, 640
+UI = "uires/ui_3rd/"
+BTN = UI + "common/button/"
+TITLE_FONT = "font/title.ttf"
+FONT = "font/main.ttf"
+
+
+def base(name, x, y, anchor=(0.5, 0.5), colour=(255, 255, 255), opacity=255, touch=False,
+         visible=True):
+    return {
+        "name": name, "tag": 0, "actiontag": 0, "touchAble": touch, "x": x, "y": y,
+        "scaleX": 1, "scaleY": 1, "rotation": 0, "visible": visible, "ZOrder": 0,
+        "opacity": opacity, "colorR": colour[0], "colorG": colour[1], "colorB": colour[2],
+        "anchorPointX": anchor[0], "anchorPointY": anchor[1], "flipX": False, "flipY": False,
+    }
+
+
+def node(classname, options, children=()):
+    n = {"classname": classname, "options": options}
+    if children:
+        n["children"] = list(children)
+    return n
+
+
+def image_data(path):
+    return {"path": path, "resourceType": 0}
+
+
+def caps(x, y, w, h):
+    return {"capInsetsX": x, "capInsetsY": y, "capInsetsWidth": w, "capInsetsHeight": h}
+
+
+def panel(name, x, y, w, h, children=(), background=None, bg_caps=None, anchor=(0, 0)):
+    o = base(name, x, y, anchor)
+    o.update({"width": w, "height": h, "colorType": 0, "bgColorOpacity": 0,
+              "backGroundScale9Enable": bg_caps is not None})
+    if background:
+        o["backGroundImageData"] = image_data(background)
+    if bg_caps:
+        o.update(caps(*bg_caps))
+    return node("Panel", o, children)
+
+
+def image(name, path, x, y, size=None, nine=None, children=(), anchor=(0.5, 0.5), flip=False):
+    o = base(name, x, y, anchor)
+    o["fileNameData"] = image_data(path)
+    o["scale9Enable"] = size is not None
+    o["flipX"] = flip
+    if size:
+        o.update({"scale9Width": size[0], "scale9Height": size[1]})
+        o.update(caps(*nine))
+    return node("ImageView", o, children)
+
+
+def label(name, text, x, y, size, colour=(255, 255, 255), anchor=(0.5, 0.5), font=FONT,
+          opacity=255):
+    o = base(name, x, y, anchor, colour, opacity)
+    o.update({"text": text, "fontSize": size, "fontName": font, "touchSacleEnable": False})
+    return node("Label", o)
+
+
+def button_options(name, x, y, normal, pressed, disabled, size=None, nine=None, flip=False):
+    o = base(name, x, y, touch=True)
+    o.update({"normalData": image_data(normal), "pressedData": image_data(pressed),
+              "disabledData": image_data(disabled), "scale9Enable": size is not None,
+              "flipX": flip})
+    if size:
+        o.update({"scale9Width": size[0], "scale9Height": size[1]})
+        o.update(caps(*nine))
+    return o
+
+
+def button(name, x, y, picture, children=(), flip=False):
+    return node("Button", button_options(name, x, y, picture, picture, picture, flip=flip),
+                children)
+
+
+def text_button(name, text, x, y, size, font_size):
+    o = button_options(name, x, y, BTN + "btn_normal.png", BTN + "btn_pressed.png",
+                       BTN + "btn_disabled.png", size, (14, 12, 68, 16))
+    o.update({"text": text, "fontSize": font_size, "fontName": FONT})
+    return node("TextButton", o)
+
+
+def layout(root):
+    return {"textures": [], "designWidth": W, "designHeight": H, "widgetTree": root}
+
+
+GOLD = (240, 204, 120)
+PALE = (236, 220, 188)
+
+
+def login_panel():
+    arrow = UI + "login/arrow_btn.png"
+    server_row = image("login_server_img", UI + "login/server_box.png", 0, 26, (430, 60),
+                       (14, 14, 20, 20), [
+                           button("login_server_prev_btn", -184, 0, arrow, flip=True),
+                           button("login_server_next_btn", 184, 0, arrow),
+                           label("login_server_name_tx", "Waiting for the server list", -20, 0,
+                                 24),
+                           label("login_server_state_tx", "", 122, 0, 18, (120, 220, 120),
+                                 anchor=(0, 0.5)),
+                       ])
+    frame = image("login_frame_img", UI + "login/login_frame.png", W / 2, 150, (560, 224),
+                  (28, 28, 40, 40), [
+                      label("login_account_tx", "Signing in...", 0, 80, 20, PALE),
+                      server_row,
+                      text_button("login_enter_btn", "Enter the game", 0, -46, (250, 62), 26),
+                      label("login_status_tx", "", 0, -92, 17, PALE),
+                  ])
+    return panel("login_root", 0, 0, W, H, [
+        image("login_bg_img", UI + "login/login_bg.png", W / 2, H / 2),
+        label("login_title_shadow_tx", "KELVORA", W / 2 + 3, 523, 84, (0, 0, 0),
+              font=TITLE_FONT, opacity=140),
+        label("login_title_tx", "KELVORA", W / 2, 526, 84, GOLD, font=TITLE_FONT),
+        label("login_subtitle_tx", "Heroes of the Three Kingdoms", W / 2, 466, 26, PALE),
+        frame,
+        text_button("login_notice_btn", "Notice", W - 74, H - 36, (120, 46), 20),
+        label("login_version_tx", "Version 1.0  -  development server", 16, 16, 15,
+              (200, 190, 215), anchor=(0, 0)),
+    ])
+
+
+# The buildings: name, picture, centre, picture height, shown name.
+BUILDINGS = [
+    ("palace", "palace.png", 568, 384, 200, "Palace"),
+    ("barracks", "barracks.png", 215, 296, 160, "Barracks"),
+    ("tavern", "tavern.png", 905, 302, 180, "Tavern"),
+    ("market", "market.png", 300, 105, 150, "Market"),
+    ("goldmine", "goldmine.png", 850, 102, 160, "Gold Mine"),
+]
+
+
+def city_panel():
+    city = UI + "city/"
+    buildings = []
+    for key, picture, x, y, h, shown in BUILDINGS:
+        plate = image("city_%s_plate_img" % key, city + "name_plate.png", 0, -h / 2 + 2,
+                      (132, 32), (12, 10, 24, 10), [
+                          label("city_%s_name_tx" % key, shown, 0, 0, 18, (245, 228, 180)),
+                      ])
+        buildings.append(button("city_%s_btn" % key, x, y, city + picture, [plate]))
+    bar_y = 28
+    top = panel("city_top_panel", 0, H - 56, W, 56, [
+        image("city_head_img", city + "head.png", 44, 22),
+        label("city_player_name_tx", "", 86, 36, 22, (255, 255, 255), anchor=(0, 0.5)),
+        label("city_level_tx", "Lv 1", 86, 13, 16, GOLD, anchor=(0, 0.5)),
+        image("city_gold_ico", city + "icon_gold.png", 430, bar_y),
+        label("city_gold_tx", "0", 452, bar_y, 20, (255, 236, 170), anchor=(0, 0.5)),
+        image("city_food_ico", city + "icon_food.png", 610, bar_y),
+        label("city_food_tx", "0", 632, bar_y, 20, (255, 236, 170), anchor=(0, 0.5)),
+        image("city_cash_ico", city + "icon_cash.png", 790, bar_y),
+        label("city_cash_tx", "0", 812, bar_y, 20, (190, 255, 220), anchor=(0, 0.5)),
+        label("city_server_tx", "", W - 16, bar_y, 18, PALE, anchor=(1, 0.5)),
+    ], background=city + "top_bar.png", bg_caps=(22, 22, 20, 12))
+    return panel("maincity_root", 0, 0, W, H, [
+        image("city_bg_img", city + "city_bg.png", W / 2, H / 2),
+        *buildings,
+        top,
+    ])
+
+
+def write(path, tree):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(layout(tree), f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    write("content/panel/login_panel.json", login_panel())
+    write("content/panel/maincity_panel.json", city_panel())
