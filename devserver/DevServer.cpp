@@ -104,6 +104,7 @@ DevServer::DevServer(Config config)
         World world;
         if (loadWorld(config.worldDir, world)) {
             protocol_.setStatusFlags(world.flags);
+            login_.setServerList(world.bulletin, world.servers);
             kv::log("devserver: world \"%s\" from %s", logText(world.name).c_str(),
                     config.worldDir.c_str());
         }

@@ -64,6 +64,12 @@ void LoginService::setPlayerSource(PlayerSource source) {
     source_ = std::move(source);
 }
 
+void LoginService::setServerList(std::string bulletin, std::vector<ListedServer> servers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bulletin_ = std::move(bulletin);
+    servers_ = std::move(servers);
+}
+
 std::string LoginService::expectedSign(const std::string& channel) const {
     return kv::md5Hex(lowerAscii(channel + signWord_));
 }
@@ -95,7 +101,14 @@ LoginAnswer LoginService::serverList(const Form& query, const std::string& baseU
         account = a;
     }
     kv::JsonDocument doc = kv::JsonDocument::object();
-    doc.setString("bulletin", "Welcome to the development server.");
+    std::string bulletin;
+    std::vector<ListedServer> servers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        bulletin = bulletin_;
+        servers = servers_;
+    }
+    doc.setString("bulletin", bulletin);
     doc.setString("openid", account.openid);
     doc.setString("openkey", account.openkey);
     doc.setInt("cdkeytype", 0);
@@ -106,11 +119,13 @@ LoginAnswer LoginService::serverList(const Form& query, const std::string& baseU
     doc.setString("feedback", baseUrl + "/feedback");
     if (!versionData.empty()) doc.setString("version", versionData);
     kv::JsonValue list = doc.setArray("server_list");
-    kv::JsonValue server = list.appendObject();
-    server.setInt("id", 1);
-    server.setString("name", "Development");
-    server.setString("host", baseUrl + "/gateway");
-    server.setInt("status", 1);
+    for (const ListedServer& listed : servers) {
+        kv::JsonValue server = list.appendObject();
+        server.setInt("id", listed.id);
+        server.setString("name", listed.name);
+        server.setString("host", baseUrl + "/gateway");
+        server.setInt("status", listed.status);
+    }
     kv::log("devserver: server list for %s (channel %s)", logText(account.openid).c_str(),
             logText(channel).c_str());
     return {200, doc.toString()};

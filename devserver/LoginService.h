@@ -4,10 +4,12 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "devserver/Config.h"
 #include "devserver/FormData.h"
 #include "devserver/GameProtocol.h"
+#include "devserver/World.h"
 #include "engine/json/JsonDocument.h"
 
 namespace kvdev {
@@ -22,7 +24,8 @@ struct LoginAnswer {
 //
 //  - the server list (GET, query uid token channel sign mac device greenversion): checks the
 //    sign (MD5 of the lower-cased channel followed by the sign word), gives the SDK user an
-//    open id and open key and lists one server whose host is this server's gateway;
+//    open id and open key, the world's bulletin and its servers, every one with this server's
+//    gateway as host;
 //  - the gateway (GET, query openkey act=login openid user openkey_qq name friends headpic):
 //    checks the open id and key the server list gave and opens a game session;
 //  - "login"/"user" (game protocol, session needed): the sample player as the login data.
@@ -39,6 +42,8 @@ public:
     // currency over it); the template is used while none is set.
     using PlayerSource = std::function<kv::JsonDocument(int uid)>;
     void setPlayerSource(PlayerSource source);
+    // The notice and the servers of the list (by default one, "Development").
+    void setServerList(std::string bulletin, std::vector<ListedServer> servers);
 
     // `versionData`: the resource-update block handed on as the text of "version" (none when
     // empty).
@@ -65,6 +70,8 @@ private:
     std::mutex mutex_;
     kv::JsonDocument player_;
     PlayerSource source_;
+    std::string bulletin_ = World{}.bulletin;
+    std::vector<ListedServer> servers_ = World{}.servers;
     std::map<std::string, Account> byOpenId_;
     int nextUid_ = 1;
 };

@@ -26,6 +26,22 @@ bool loadWorld(const std::string& dir, World& out) {
     out.flags.finishedSeven = flags.getInt("finished_seven", out.flags.finishedSeven);
     out.flags.finishedTask = flags.getInt("finished_task", out.flags.finishedTask);
     out.flags.havePay = flags.getInt("have_pay", out.flags.havePay);
+    out.bulletin = doc.getString("bulletin", out.bulletin);
+    kv::JsonValue servers = doc.getArray("servers");
+    std::vector<ListedServer> listed;
+    for (size_t i = 0; i < servers.size(); ++i) {
+        kv::JsonValue s = servers.objectAt(i);
+        ListedServer entry;
+        entry.id = s.getInt("id", -1);
+        entry.name = s.getString("name", "");
+        entry.status = s.getInt("status", 1);
+        if (entry.id < 0 || entry.name.empty()) {
+            kv::log("devserver: %s: server %zu needs an id and a name, left out", path.c_str(), i);
+            continue;
+        }
+        listed.push_back(entry);
+    }
+    if (!listed.empty()) out.servers = listed;
     return true;
 }
 

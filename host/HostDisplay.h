@@ -30,6 +30,10 @@ public:
     // Headless, with timed screenshots only, and all of them written.
     bool finished() const;
     bool hasWindow() const { return window_.isOpen(); }
+    // A shot of the first frame ending at or after `seconds` of game time.
+    void shootAt(double seconds, const std::string& file) { schedule_.add({seconds, file}); }
+    // Timed shots not written yet.
+    bool shotsPending() const { return !schedule_.pending().empty(); }
     // Unhooks; logs the timed screenshots the run never reached.
     void stop();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace kvhost {
 
@@ -17,8 +18,19 @@ void usage() {
                  "               port, with a development session, and send requests there\n"
                  "  --until TEXT play frames (with --dt) until a log line holds TEXT; status 3\n"
                  "               when --timeout seconds (default 30) pass first\n"
-                 "%s",
-                 kDisplayUsage);
+                 "%s%s",
+                 kDisplayUsage, kTriggerUsage);
+}
+
+// Resource roots and the writable directory become absolute: a path the file search resolved
+// once is resolved again by some readers, which a relative root would miss.
+std::string absolute(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec) return path;
+    std::string text = full.lexically_normal().string();
+    if (!path.empty() && path.back() == '/' && (text.empty() || text.back() != '/')) text += '/';
+    return text;
 }
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -86,6 +98,9 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out) {
         } else if (int used = parseDisplayOption(argc, argv, i, out.display); used != 0) {
             if (used < 0) return false;
             i += used - 1;
+        } else if (int taken = parseTriggerOption(argc, argv, i, out.triggers); taken != 0) {
+            if (taken < 0) return false;
+            i += taken - 1;
         } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
             usage();
             std::exit(0);
@@ -96,6 +111,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out) {
         }
     }
     if (out.writableDir.empty()) out.writableDir = defaultWritableDir();
+    out.writableDir = absolute(out.writableDir);
+    for (std::string& root : out.contentRoots) root = absolute(root);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/DisplayOptions.h"
+#include "host/TriggerOptions.h"
 
 namespace kvhost {
 
@@ -17,10 +18,13 @@ struct HostOptions {
     std::vector<std::string> contentRoots;
     bool devServer = false;  // run the development server in-process and use it
     // Play fixed-delta frames, each followed by a 1 ms pause for the network threads, until a
-    // log line holds this text; give up after `timeoutSeconds` of wall time.
+    // log line holds this text (and the screenshots it started are written); give up after
+    // `timeoutSeconds` of wall time. With a window the player plays until it is closed, and the
+    // text only decides the exit status.
     std::string untilText;
     double timeoutSeconds = 30;
-    DisplayOptions display;  // screenshots and the window
+    DisplayOptions display;            // screenshots and the window
+    std::vector<LogTrigger> triggers;  // --screenshot-on, --tap-on
 };
 
 // Returns false (with a message on stderr) for a command line it cannot use.

@@ -16,6 +16,8 @@ public:
     explicit ScreenshotSchedule(const DisplayOptions& options);
 
     bool empty() const { return at_.empty() && every_ <= 0; }
+    // One more timed shot (a log trigger's).
+    void add(const ScreenshotAt& shot) { at_.push_back({shot, false}); }
     // The files to write for a frame ending at `time`.
     std::vector<std::string> due(double time);
     // Every timed shot is taken and none is periodic: a headless run may end.

@@ -3,7 +3,6 @@
 // init would (frame size, application object, launch sequence), then plays frames headless with
 // a fixed delta or in real time. HostDisplay draws the frames: in a window, into screenshots, or
 // only counted.
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "host/HostDisplay.h"
 #include "host/HostOptions.h"
 #include "host/HostSdk.h"
+#include "host/TriggerRunner.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -26,25 +26,22 @@ void onSignal(int) {
     g_stop = 1;
 }
 
-// Plays frames until a log line holds `text` (lines come from other threads too); false when
-// the wall-clock time-out came first.
+// Plays fixed-delta frames until a log line holds the --until text and the screenshots the
+// triggers started are written; false when the wall-clock time-out came first.
 bool playUntil(kv::Director& director, kvhost::HostDisplay& display,
-               const kvhost::HostOptions& opts, uint64_t& played) {
-    std::atomic<bool> seen{false};
-    const std::string text = opts.untilText;
-    const int sink = kv::addLogSink([&seen, text](kv::LogTag, const std::string& line) {
-        if (line.find(text) != std::string::npos) seen = true;
-    });
+               kvhost::TriggerRunner& triggers, const kvhost::HostOptions& opts, uint64_t& played) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(opts.timeoutSeconds);
-    while (!seen && !g_stop && std::chrono::steady_clock::now() < deadline && display.pump()) {
+    while (!g_stop && std::chrono::steady_clock::now() < deadline && display.pump()) {
         director.mainLoop(opts.dt);
         ++played;
+        triggers.afterFrame(director.getTotalTime(), display);
+        if (triggers.untilSeen() && triggers.idle() && !display.shotsPending()) break;
+        // The network threads get their turn.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    kv::removeLogSink(sink);
-    if (!seen) kv::log("host: gave up waiting for \"%s\"", text.c_str());
-    return seen;
+    if (!triggers.untilSeen()) kv::log("host: gave up waiting for \"%s\"", opts.untilText.c_str());
+    return triggers.untilSeen();
 }
 }  // namespace
 
@@ -61,27 +58,40 @@ int main(int argc, char** argv) {
     kvhost::HostDevServer devServer;
     if (opts.devServer && !devServer.start()) return 1;
 
+    kvhost::TriggerRunner triggers(opts.triggers, opts.untilText);
     auto& director = kv::Director::instance();
     startApplication(opts.width, opts.height);
     kvhost::HostDisplay display(opts.display);
     display.start(opts.width, opts.height);
+    // Taps stand in for the player only where no one can tap.
+    triggers.setTaps(!display.hasWindow());
+    auto afterFrame = [&] { triggers.afterFrame(director.getTotalTime(), display); };
 
     uint64_t played = 0;
     int status = 0;
-    if (!opts.untilText.empty()) {
+    if (!opts.untilText.empty() && !display.hasWindow()) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
-        if (!playUntil(director, display, opts, played)) status = 3;
+        if (!playUntil(director, display, triggers, opts, played)) status = 3;
     } else if (opts.frames >= 0) {
-        for (int frame = 0; frame < opts.frames && display.pump(); ++frame, ++played)
+        for (int frame = 0; frame < opts.frames && display.pump(); ++frame, ++played) {
             director.mainLoop(opts.dt);
+            afterFrame();
+        }
     } else {
+        // In real time: at a window until it is closed, headless until the timed shots are in.
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
-        played = director.runRealTime(1.0 / opts.dt, [&display] {
+        played = director.runRealTime(1.0 / opts.dt, [&] {
+            afterFrame();
             return g_stop != 0 || !display.pump() || display.finished();
         });
     }
+    if (!opts.untilText.empty() && display.hasWindow() && !triggers.untilSeen()) {
+        kv::log("host: the window was closed before \"%s\"", opts.untilText.c_str());
+        status = 3;
+    }
+    triggers.reportUnfired();
     kv::log("host: played %llu frames", static_cast<unsigned long long>(played));
     display.stop();
     director.reset();

@@ -100,13 +100,13 @@ PALE = (236, 220, 188)
 
 def login_panel():
     arrow = UI + "login/arrow_btn.png"
-    server_row = image("login_server_img", UI + "login/server_box.png", 0, 26, (430, 60),
+    server_row = image("login_server_img", UI + "login/server_box.png", 0, 26, (470, 60),
                        (14, 14, 20, 20), [
-                           button("login_server_prev_btn", -184, 0, arrow, flip=True),
-                           button("login_server_next_btn", 184, 0, arrow),
-                           label("login_server_name_tx", "Waiting for the server list", -20, 0,
+                           button("login_server_prev_btn", -206, 0, arrow, flip=True),
+                           button("login_server_next_btn", 206, 0, arrow),
+                           label("login_server_name_tx", "Waiting for the server list", -40, 0,
                                  24),
-                           label("login_server_state_tx", "", 122, 0, 18, (120, 220, 120),
+                           label("login_server_state_tx", "", 92, 0, 18, (120, 220, 120),
                                  anchor=(0, 0.5)),
                        ])
     frame = image("login_frame_img", UI + "login/login_frame.png", W / 2, 150, (560, 224),

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "DevClient.h"
+#include "TempDir.h"
 #include "devserver/DevServer.h"
+#include "devserver/World.h"
 #include "engine/crypto/Md5.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/log/LogCapture.h"
@@ -62,11 +64,41 @@ TEST_F(LoginServiceTest, ServerListChecksTheSignAndPointsAtItself) {
     EXPECT_EQ(list.getString("openid"), "dev-sdk-7");
     EXPECT_EQ(list.getString("openkey").size(), 16u);
     EXPECT_EQ(list.getString("feedback"), server_->feedbackUrl());
-    const kv::JsonValue entry = list.getArray("server_list").objectAt(0);
-    EXPECT_EQ(entry.getInt("id"), 1);
-    EXPECT_EQ(entry.getString("host"), server_->gatewayUrl());
+    // The world's servers, in its order, all behind this server's gateway, and its notice.
+    const kv::JsonValue servers = list.getArray("server_list");
+    ASSERT_EQ(servers.size(), 3u);
+    const std::pair<int, const char*> expected[] = {
+        {1, "Development"}, {2, "Luoyang"}, {3, "Chang'an"}};
+    for (size_t i = 0; i < 3; ++i) {
+        const kv::JsonValue entry = servers.objectAt(i);
+        EXPECT_EQ(entry.getInt("id"), expected[i].first);
+        EXPECT_EQ(entry.getString("name"), expected[i].second);
+        EXPECT_EQ(entry.getString("host"), server_->gatewayUrl());
+    }
+    EXPECT_EQ(servers.objectAt(2).getInt("status", -1), 0);
+    EXPECT_EQ(list.getString("bulletin").rfind("Welcome to the development server.", 0), 0u);
     // Nothing about the sign word in the log.
     EXPECT_FALSE(log_.contains(kWord));
+}
+
+TEST(LoginServiceWorldTest, ServersWithoutIdOrNameAreLeftOutAndAnEmptyListKeepsTheDefault) {
+    kvtest::TempDir dir;
+    dir.write("world.json", R"({"servers": [{"id": 4, "name": "Xuchang", "status": 2},
+        {"name": "no id"}, {"id": 5}, 7]})");
+    kvdev::World world;
+    kv::LogCapture log;
+    ASSERT_TRUE(kvdev::loadWorld(dir.path(), world));
+    ASSERT_EQ(world.servers.size(), 1u);
+    EXPECT_EQ(world.servers[0].name, "Xuchang");
+    EXPECT_EQ(world.servers[0].status, 2);
+    EXPECT_TRUE(log.contains("server 1 needs an id and a name"));
+
+    dir.write("world.json", R"({"servers": []})");
+    kvdev::World plain;
+    ASSERT_TRUE(kvdev::loadWorld(dir.path(), plain));
+    ASSERT_EQ(plain.servers.size(), 1u);
+    EXPECT_EQ(plain.servers[0].name, "Development");
+    EXPECT_EQ(plain.bulletin, "Welcome to the development server.");
 }
 
 TEST_F(LoginServiceTest, GatewayOpensASessionForTheListedKey) {

@@ -26,12 +26,16 @@ void buttonDisabled(Canvas& c) {
     button(c, hex(0x8c8782), hex(0x5c5854), hex(0xa8a29a));
 }
 
-// The message box frame (nine-slice, caps 8): see-through dark, so that stretched over the whole
-// screen it dims what is behind the box.
+// The message box frame (nine-slice, caps 8).
 void panelFrame(Canvas& c) {
     const float w = float(c.width()), h = float(c.height());
-    c.roundRect(0, 0, w, h, 6, hex(0x1c0f0a, 0.62f));
+    c.roundRect(0, 0, w, h, 6, hex(0x1c0f0a, 0.9f));
     c.roundFrame(0, 0, w, h, 6, 2, hex(0xc9a24f));
+}
+
+// What the message box lays over the screen behind it.
+void dim(Canvas& c) {
+    c.rect(0, 0, float(c.width()), float(c.height()), hex(0x0a0604, 0.45f));
 }
 
 void arrow(Canvas& c) {
@@ -66,6 +70,7 @@ void addWidgetArt(std::vector<Piece>& out) {
     out.push_back({button + "btn_pressed.png", 96, 40, buttonPressed});
     out.push_back({button + "btn_disabled.png", 96, 40, buttonDisabled});
     out.push_back({"uires/ui_3rd/common/bg/panel_frame.png", 24, 24, panelFrame});
+    out.push_back({"uires/ui_3rd/common/bg/dim.png", 8, 8, dim});
     const std::string image = "uires/ui_3rd/common/image/";
     out.push_back({image + "arrow.png", 16, 24, arrow});
     out.push_back({image + "bar_bg.png", 120, 12, barBack});

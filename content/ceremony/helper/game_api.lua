@@ -13,6 +13,11 @@ for _, base in ipairs({'GiftFlag', 'HookFlag', 'SevenDaysFlag', 'DailyTaskFlag'}
     flag('hide' .. base, false)
 end
 
+-- The panel manager closes the guide and the chat window whenever a panel opens; the sample pack
+-- has neither.
+function closePlayerGuidePanelAPI() end
+function ChatMainPanel_closePanelAndHide() end
+
 function getLegionNameAPI() return '' end
 function getLegionRoleNameAPI() return '' end
 function getLegionIdAPI() return 0 end

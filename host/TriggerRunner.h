@@ -1,0 +1,55 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "host/TriggerOptions.h"
+
+namespace kvhost {
+
+class HostDisplay;
+
+// Plays the log triggers and watches for the --until text. Log lines may come from any thread;
+// what they start runs on the main thread after a frame: a screenshot is handed to the display
+// for its time, a tap presses the widget at its centre and lets go a frame later. Taps stand in
+// for the player and are skipped once taps are off (a window is open and the player taps).
+// Make it before the game starts, so that it sees the first lines.
+class TriggerRunner {
+public:
+    TriggerRunner(std::vector<LogTrigger> triggers, std::string untilText);
+    ~TriggerRunner();
+    TriggerRunner(const TriggerRunner&) = delete;
+    TriggerRunner& operator=(const TriggerRunner&) = delete;
+
+    void setTaps(bool on) { taps_ = on; }
+    // After each frame, with the director's total time.
+    void afterFrame(double gameTime, HostDisplay& display);
+    // A log line held the --until text (false when there is none).
+    bool untilSeen() const;
+    // Every trigger that fired has done its part (its screenshot is with the display).
+    bool idle() const;
+    // Logs the triggers whose line never came.
+    void reportUnfired() const;
+
+private:
+    struct Entry {
+        LogTrigger trigger;
+        bool fired = false;
+        bool done = false;
+        double due = 0;
+    };
+    void tap(const std::string& name);
+
+    std::vector<Entry> entries_;
+    std::string until_;
+    bool taps_ = true;
+    int sink_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<char> seen_;  // per entry, then the --until text; guarded by mutex_
+    bool releasePending_ = false;
+    kv::Vec2 releaseAt_;
+};
+
+}  // namespace kvhost
