@@ -40,6 +40,8 @@ TriggerRunner::TriggerRunner(std::vector<LogTrigger> triggers, std::string until
     for (const Entry& e : entries_) texts.push_back(e.trigger.text);
     texts.push_back(until_);
     sink_ = kv::addLogSink([this, texts](kv::LogTag, const std::string& line) {
+        // The host's own lines quote the texts it waits for.
+        if (line.rfind("host: ", 0) == 0) return;
         std::lock_guard<std::mutex> lock(mutex_);
         for (size_t i = 0; i < texts.size(); ++i)
             if (!seen_[i] && !texts[i].empty() && line.find(texts[i]) != std::string::npos)

@@ -11,7 +11,8 @@ namespace kvhost {
 
 class HostDisplay;
 
-// Plays the log triggers and watches for the --until text. Log lines may come from any thread;
+// Plays the log triggers and watches for the --until text in the game's log lines (the host's
+// own, "host: ...", do not count). Log lines may come from any thread;
 // what they start runs on the main thread after a frame: a screenshot is handed to the display
 // for its time, a tap presses the widget at its centre and lets go a frame later. Taps stand in
 // for the player and are skipped once taps are off (a window is open and the player taps).

@@ -40,8 +40,9 @@ bool playUntil(kv::Director& director, kvhost::HostDisplay& display,
         // The network threads get their turn.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!triggers.untilSeen()) kv::log("host: gave up waiting for \"%s\"", opts.untilText.c_str());
-    return triggers.untilSeen();
+    const bool seen = triggers.untilSeen();
+    if (!seen) kv::log("host: gave up waiting for \"%s\"", opts.untilText.c_str());
+    return seen;
 }
 }  // namespace
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     // Taps stand in for the player only where no one can tap.
     triggers.setTaps(!display.hasWindow());
     auto afterFrame = [&] { triggers.afterFrame(director.getTotalTime(), display); };
+    afterFrame();  // the lines of the launch belong to time 0
 
     uint64_t played = 0;
     int status = 0;
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
         status = 3;
     }
     triggers.reportUnfired();
-    kv::log("host: played %llu frames", static_cast<unsigned long long>(played));
+    kv::log("host: played %llu frames (%.2f s of game time)",
+            static_cast<unsigned long long>(played), director.getTotalTime());
     display.stop();
     director.reset();
     stopApplication();

@@ -52,6 +52,37 @@ TEST(DisplayOptionsTest, BadValuesAreRefused) {
     }
 }
 
+TEST(DisplayOptionsTest, LogTriggersAndAbsoluteRoots) {
+    kvhost::HostOptions o;
+    ASSERT_TRUE(parse({"--screenshot-on", "login: ready", "0.5", "out/login.png", "--tap-on",
+                       "notice shown", "0", "ok_btn", "--content", "content", "--writable", "w/"},
+                      o));
+    ASSERT_EQ(o.triggers.size(), 2u);
+    EXPECT_EQ(o.triggers[0].kind, kvhost::LogTrigger::kScreenshot);
+    EXPECT_EQ(o.triggers[0].text, "login: ready");
+    EXPECT_DOUBLE_EQ(o.triggers[0].delay, 0.5);
+    EXPECT_EQ(o.triggers[0].target, "out/login.png");
+    EXPECT_EQ(o.triggers[1].kind, kvhost::LogTrigger::kTap);
+    EXPECT_EQ(o.triggers[1].target, "ok_btn");
+    // Relative roots are made absolute: readers resolve an already found path again.
+    ASSERT_EQ(o.contentRoots.size(), 1u);
+    EXPECT_EQ(o.contentRoots[0].front(), '/');
+    EXPECT_EQ(o.contentRoots[0].substr(o.contentRoots[0].size() - 8), "/content");
+    EXPECT_EQ(o.writableDir.back(), '/');
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--tap-on", "text", "1"},
+        {"--tap-on", "", "1", "btn"},
+        {"--tap-on", "text", "-1", "btn"},
+        {"--screenshot-on", "text", "soon", "a.png"},
+        {"--screenshot-on", "text", "1", ""},
+    };
+    for (const auto& args : bad) {
+        kvhost::HostOptions none;
+        EXPECT_FALSE(parse(args, none)) << args[0] << " " << args[1];
+    }
+}
+
 TEST(ScreenshotScheduleTest, ShotsFallOnTheFirstFrameReachingTheirTime) {
     kvhost::DisplayOptions d;
     d.screenshotsAt = {{0.5, "half.png"}, {0.5, "again.png"}, {2.0, "late.png"}};

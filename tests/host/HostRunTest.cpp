@@ -44,9 +44,9 @@ TEST(HostRunTest, TimedScreenshotsEndAHeadlessRun) {
     kvtest::TempDir dir;
     // Real time, no --frames: the run ends once the last timed shot is written.
     HostRun r = runHost("",
-                    "--size 200x120 --screenshot-at 0.1:" + dir.file("a.png") +
-                        " --screenshot-at 0.3:" + dir.file("shots/b.png"),
-                    dir);
+                        "--size 200x120 --screenshot-at 0.1:" + dir.file("a.png") +
+                            " --screenshot-at 0.3:" + dir.file("shots/b.png"),
+                        dir);
     EXPECT_EQ(r.status, 0) << r.output;
     expectPng(dir.file("a.png"), 200, 120);
     expectPng(dir.file("shots/b.png"), 200, 120);
@@ -56,9 +56,9 @@ TEST(HostRunTest, TimedScreenshotsEndAHeadlessRun) {
 TEST(HostRunTest, PeriodicShotsAndShotsBeyondTheRun) {
     kvtest::TempDir dir;
     HostRun r = runHost("",
-                    "--size 64x48 --frames 40 --dt 0.025 --screenshot-every 0.5 " +
-                        dir.file("every") + " --screenshot-at 9:" + dir.file("never.png"),
-                    dir);
+                        "--size 64x48 --frames 40 --dt 0.025 --screenshot-every 0.5 " +
+                            dir.file("every") + " --screenshot-at 9:" + dir.file("never.png"),
+                        dir);
     EXPECT_EQ(r.status, 0) << r.output;
     expectPng(dir.file("every/shot-00000.500.png"), 64, 48);
     expectPng(dir.file("every/shot-00001.000.png"), 64, 48);
@@ -69,7 +69,7 @@ TEST(HostRunTest, PeriodicShotsAndShotsBeyondTheRun) {
 TEST(HostRunTest, WindowWithoutADisplayFallsBackToHeadless) {
     kvtest::TempDir dir;
     HostRun r = runHost("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-                    "--window --frames 3 --size 64x48", dir);
+                        "--window --frames 3 --size 64x48", dir);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("--window: no display"), std::string::npos) << r.output;
 }
@@ -79,11 +79,30 @@ TEST(HostRunTest, WindowOnTheDummyVideoDriver) {
     GTEST_SKIP() << "built without SDL2";
 #endif
     kvtest::TempDir dir;
-    HostRun r = runHost("SDL_VIDEODRIVER=dummy",
-                    "--window --frames 5 --size 64x48 --screenshot-at 0:" + dir.file("w.png"), dir);
+    HostRun r =
+        runHost("SDL_VIDEODRIVER=dummy",
+                "--window --frames 5 --size 64x48 --screenshot-at 0:" + dir.file("w.png"), dir);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("host: window 64x48"), std::string::npos) << r.output;
     expectPng(dir.file("w.png"), 64, 48);
+}
+
+TEST(HostRunTest, LogTriggersShootAndTapAfterTheirLine) {
+    kvtest::TempDir dir;
+    HostRun r =
+        runHost("-u DISPLAY -u WAYLAND_DISPLAY",
+                "--size 96x64 --frames 60 --dt 0.05 --screenshot-on \"logo scene: showing\" "
+                "1 " +
+                    dir.file("logo.png") + " --screenshot-on \"never said\" 0 " +
+                    dir.file("never.png") + " --tap-on \"logo scene: showing\" 0.5 no_such_btn",
+                dir);
+    EXPECT_EQ(r.status, 0) << r.output;
+    expectPng(dir.file("logo.png"), 96, 64);
+    // One second after the logo scene began (it is logged before the first frame).
+    EXPECT_NE(r.output.find("logo.png at 1.000 s"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("never.png")));
+    EXPECT_NE(r.output.find("no log line held \"never said\""), std::string::npos);
+    EXPECT_NE(r.output.find("no widget no_such_btn on the screen to tap"), std::string::npos);
 }
 
 TEST(HostRunTest, BadDisplayOptionStopsTheHost) {

@@ -1,11 +1,12 @@
 # kelvora-host --content content --devserver from a fresh writable directory, played until the
-# scripts open the main city: every step of the login must show in the log, in order, and the
-# player's data must have arrived.
+# scripts open the main city (the host taps the notice's OK and the login's enter button): every
+# step of the login must show in the log, in order, and the player's data must have arrived.
 # In: HOST, CONTENT, WORK.
 file(REMOVE_RECURSE ${WORK})
 execute_process(
   COMMAND ${HOST} --writable ${WORK}/writable --content ${CONTENT} --devserver
           --until "city: main city shown" --timeout 30
+          --tap-on "login: notice shown" 0.2 ok_btn --tap-on "login: ready to enter" 0.5 login_enter_btn
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
@@ -24,8 +25,13 @@ set(expected
     "host: SDK login for the development account dev-player"
     "SDK login: user dev-player on channel DevChannel"
     "devserver: server list for dev-dev-player"
-    "server list: 1 servers"
+    "server list: 3 servers"
     "[Lua] login: server 1 \"Development\" chosen; notice: Welcome to the development server."
+    "[Lua] login: notice shown"
+    "[Lua] login: ready to enter"
+    "host: tap ok_btn at "
+    "[Lua] login: notice closed"
+    "host: tap login_enter_btn at "
     "[Lua] login: entering the game as dev-player"
     "login: gateway GET http://127.0.0.1:"
     "devserver: gateway login of dev-dev-player as uid 1"

@@ -1,0 +1,79 @@
+// The main job (scripts/play, what scripts/run ends in) headless with this build's host: the
+// whole chain to the main city, its log and the screenshots of the logo, the login panel and the
+// city.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "TempDir.h"
+
+namespace {
+
+std::string run(const std::string& cmd, int& status) {
+    std::string out;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int s = pclose(p);
+    status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+    return out;
+}
+
+// Distinct colours of a screenshot of the full view (0 when it is not one).
+size_t coloursOf(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!px) return 0;
+    std::set<uint32_t> colours;
+    if (w == 1136 && h == 640) {
+        for (int i = 0; i < w * h; ++i) {
+            const stbi_uc* p = px + size_t(i) * 4;
+            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    }
+    stbi_image_free(px);
+    return colours.size();
+}
+
+TEST(MainJobTest, HeadlessRunReachesTheCityWithLogAndScreenshots) {
+    kvtest::TempDir dir;
+    const std::string out = dir.file("out");
+    int status = -1;
+    const std::string output =
+        run("env -u DISPLAY -u WAYLAND_DISPLAY KV_OUT=" + out +
+                " KV_TIMEOUT=60 " KV_SOURCE_DIR "/scripts/play " KV_HOST_BINARY,
+            status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("main job: reached the main city"), std::string::npos) << output;
+    EXPECT_NE(output.find(out + "/run.log"), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::file_size(out + "/run.log") > 0);
+    // Drawn screens, not blank frames: the login panel and the city have far more colours than
+    // a plain fill or a lone logo.
+    const std::pair<const char*, size_t> shots[] = {
+        {"logo", 20}, {"notice", 200}, {"login", 500}, {"city", 500}};
+    for (const auto& [name, least] : shots) {
+        const std::string file = out + "/shots/" + name + ".png";
+        EXPECT_GT(coloursOf(file), least) << file;
+    }
+}
+
+TEST(MainJobTest, AFailedStepIsNamed) {
+    kvtest::TempDir dir;
+    int status = -1;
+    // So short a time-out that the chain cannot get past the logo.
+    const std::string output =
+        run("env -u DISPLAY -u WAYLAND_DISPLAY KV_OUT=" + dir.file("out") +
+                " KV_TIMEOUT=0.01 " KV_SOURCE_DIR "/scripts/play " KV_HOST_BINARY,
+            status);
+    EXPECT_EQ(status, 3) << output;
+    EXPECT_NE(output.find("main job: FAILED: the chain stopped at the "), std::string::npos)
+        << output;
+}
+
+}  // namespace
