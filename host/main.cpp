@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/AppStart.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
@@ -102,6 +103,9 @@ int main(int argc, char** argv) {
     // The script state is not destroyed with the process; closing it lets its modules free
     // what they hold outside it (the JSON module's buffers).
     kv::ScriptHost::instance().reset();
+    // What the shutdown handed to the pool (trees of panels closed by it) goes now: no frame
+    // comes to drain it.
+    kv::AutoreleasePool::instance().drain();
     devServer.stop();
     return status;
 }

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/texture/TextureCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/TextButton.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ protected:
     void SetUp() override {
         kv::Director::instance().reset();
         saved_ = kv::FileSystem::instance().searchPaths();
-        kv::FileSystem::instance().setSearchPaths({KV_SOURCE_DIR "/content/"});
+        // The pack and the build's own root with the fonts, as the host runs them.
+        kv::FileSystem::instance().setSearchPaths({KV_SOURCE_DIR "/content/", KV_BUILD_CONTENT});
         kv::FileSystem::instance().purgeCache();
         kv::TextureCache::instance().removeAllTextures();
         loader = JsonLoader::create();
@@ -48,7 +50,16 @@ TEST_F(SampleLayoutsTest, EveryPreloadedLayoutBuildsWithTheNamedWidgets) {
         {"panel/mainscene_right_btn_panel.json", {"zhandou_btn", "arrow_ico"}},
         {"panel/battle_tips_panel.json",
          {"shibing_pt_tx", "shiqi_pt_tx", "shibing_exp_bar", "shiqi_exp_bar", "role_ico",
-          "role_photo_ico", "role_name_tx", "skill_name_tx", "lv_tx", "soldiers_type_ico"}}};
+          "role_photo_ico", "role_name_tx", "skill_name_tx", "lv_tx", "soldiers_type_ico"}},
+        // The widgets the sample login and city scripts look up.
+        {"panel/login_panel.json",
+         {"login_account_tx", "login_server_prev_btn", "login_server_next_btn",
+          "login_server_name_tx", "login_server_state_tx", "login_enter_btn", "login_status_tx",
+          "login_notice_btn"}},
+        {"panel/maincity_panel.json",
+         {"city_palace_btn", "city_barracks_btn", "city_tavern_btn", "city_market_btn",
+          "city_goldmine_btn", "city_player_name_tx", "city_level_tx", "city_gold_tx",
+          "city_food_tx", "city_cash_tx", "city_server_tx"}}};
     for (auto& [path, names] : expected) {
         const auto& list = loader->getPreloadList();
         EXPECT_NE(std::find(list.begin(), list.end(), path), list.end()) << path;
@@ -66,9 +77,13 @@ TEST_F(SampleLayoutsTest, MessageBoxButtonsSitBelowTheCentreOfTheBox) {
         loader->getXNodeFromPath("panel/messagebox_panel.json")->genWidget();
     kv::ui::Widget* box = root->findChildByName("messagebox_img");
     kv::ui::Widget* ok = root->findChildByName("ok_btn");
-    EXPECT_EQ(box->convertToWorldSpaceAR(kv::Vec2()), kv::Vec2(480, 320));
-    EXPECT_EQ(ok->convertToWorldSpaceAR(kv::Vec2()), kv::Vec2(480, 320 - 107));
-    EXPECT_EQ(ok->getSize(), kv::Size(96, 40));
+    // Laid out for the 1136 x 640 design size; the buttons are stretched with titles on them.
+    EXPECT_EQ(box->convertToWorldSpaceAR(kv::Vec2()), kv::Vec2(568, 320));
+    EXPECT_EQ(ok->convertToWorldSpaceAR(kv::Vec2()), kv::Vec2(568, 320 - 107));
+    EXPECT_EQ(ok->getSize(), kv::Size(120, 46));
+    auto* title = dynamic_cast<kv::ui::TextButton*>(ok);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getTitleText(), "OK");
 }
 
 }  // namespace
