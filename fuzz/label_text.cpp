@@ -24,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kv::TextLayout shown = kv::layoutText(text, font.get(), p);
     kv::layoutText(text, nullptr, p);
     if (p.width > 0 && shown.width != p.width) std::abort();
+    // Labels size themselves by the measure alone: it must agree with the layout.
+    kv::Size measured = kv::measureText(text, font.get(), p);
+    if (measured.width != shown.width || measured.height != shown.height) std::abort();
+    std::string_view utf8(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (!(kv::measureTextUtf8(utf8, font.get(), p) == measured)) std::abort();
     if (text.size() < 64) {
         int w = 0, h = 0;
         kv::rasterizeText(shown, font.get(), p.fontSize, w, h);

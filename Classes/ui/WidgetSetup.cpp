@@ -36,12 +36,19 @@ kv::TextVAlign vAlign(bool v) {
     return v ? kv::TextVAlign::Center : kv::TextVAlign::Top;
 }
 
+template <class W>
+ui::Widget* make() {
+    return W::create();
+}
+
 template <class W, void (*Setup)(W*, const XNodeOptions&)>
 ui::Widget* construct(const XNodeOptions& o, WidgetFactory factory, const char* kind) {
     if (!factory) return nullptr;
     ui::Widget* w = factory();
     if (!w) return nullptr;
-    if (auto* typed = dynamic_cast<W*>(w)) {
+    // The kind's own factory needs no type check; game classes are checked.
+    auto* typed = factory == &make<W> ? static_cast<W*>(w) : dynamic_cast<W*>(w);
+    if (typed) {
         Setup(typed, o);
     } else {
         kv::log("layout: node \"%s\" of kind %s got a widget of another kind", o.name.c_str(),
@@ -50,11 +57,6 @@ ui::Widget* construct(const XNodeOptions& o, WidgetFactory factory, const char* 
         setupColorByOptions(w, o);
     }
     return w;
-}
-
-template <class W>
-ui::Widget* make() {
-    return W::create();
 }
 
 }  // namespace

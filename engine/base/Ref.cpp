@@ -10,7 +10,9 @@ namespace {
 Ref::DestroyHook g_destroyHook = nullptr;
 }
 
-void Ref::setDestroyHook(DestroyHook hook) { g_destroyHook = hook; }
+void Ref::setDestroyHook(DestroyHook hook) {
+    g_destroyHook = hook;
+}
 
 Ref::~Ref() {
     if (scriptVisible_ && g_destroyHook) g_destroyHook(this);
@@ -35,6 +37,13 @@ void AutoreleasePool::drain() {
     std::vector<Ref*> batch;
     batch.swap(objects_);
     for (Ref* obj : batch) obj->release();
+    // The next frame refills the same storage instead of growing a new one from nothing
+    // (unless a spike made it huge). Objects added while draining stay queued, in order.
+    constexpr size_t kKeptCapacity = 1 << 16;
+    if (batch.capacity() <= kKeptCapacity && batch.capacity() > objects_.capacity()) {
+        batch.assign(objects_.begin(), objects_.end());
+        objects_.swap(batch);
+    }
 }
 
 }  // namespace kv

@@ -22,7 +22,13 @@ public:
 
     // The full path of the first search path holding `name`, or "" when none does.
     std::string fullPathFor(const std::string& name);
-    void purgeCache() { cache_.clear(); }
+    void purgeCache() {
+        cache_.clear();
+        ++cacheGeneration_;
+    }
+    // Changes whenever cached answers may change (a purge, a new search path), so other caches
+    // built on fullPathFor know when to forget.
+    uint64_t cacheGeneration() const { return cacheGeneration_; }
 
     void setWritableDir(const std::string& dir);
     // Always ends with "/" (empty until the host sets it).
@@ -46,6 +52,7 @@ private:
 
     std::vector<std::string> searchPaths_;
     std::unordered_map<std::string, std::string> cache_;
+    uint64_t cacheGeneration_ = 0;
     std::string writableDir_;
 };
 

@@ -34,6 +34,7 @@ std::shared_ptr<Font> Font::fromBytes(std::vector<uint8_t> bytes, std::string pa
     auto info = std::make_shared<stbtt_fontinfo>();
     if (!stbtt_InitFont(info.get(), font->bytes_.data(), offset)) return nullptr;
     font->info_ = info;
+    font->asciiAdvances_.fill(kUnknown);
     return font;
 }
 
@@ -45,6 +46,14 @@ FontMetrics Font::metrics(float size) const {
 }
 
 int Font::advanceUnits(char32_t cp) const {
+    if (cp < kAscii) {
+        int& a = asciiAdvances_[cp];
+        if (a == kUnknown) {
+            int lsb = 0;
+            stbtt_GetCodepointHMetrics(infoOf(info_), int(cp), &a, &lsb);
+        }
+        return a;
+    }
     auto it = advances_.find(cp);
     if (it != advances_.end()) return it->second;
     int adv = 0, lsb = 0;
@@ -67,17 +76,23 @@ float Font::advance(char32_t cp, float size) const {
 }
 
 float Font::kerning(char32_t left, char32_t right, float size) const {
+    return kerningUnits(left, right) * scaleFor(size);
+}
+
+int Font::kerningUnits(char32_t left, char32_t right) const {
+    if (left < kAscii && right < kAscii) {
+        if (asciiKernings_.empty()) asciiKernings_.assign(size_t(kAscii) * kAscii, kUnknown);
+        int& k = asciiKernings_[size_t(left) * kAscii + right];
+        if (k == kUnknown) k = stbtt_GetCodepointKernAdvance(infoOf(info_), int(left), int(right));
+        return k;
+    }
     uint64_t key = (uint64_t(left) << 32) | uint64_t(right);
     auto it = kernings_.find(key);
-    int k = 0;
-    if (it != kernings_.end()) {
-        k = it->second;
-    } else {
-        k = stbtt_GetCodepointKernAdvance(infoOf(info_), int(left), int(right));
-        if (kernings_.size() >= kMemoLimit) kernings_.clear();
-        kernings_.emplace(key, k);
-    }
-    return k * scaleFor(size);
+    if (it != kernings_.end()) return it->second;
+    int k = stbtt_GetCodepointKernAdvance(infoOf(info_), int(left), int(right));
+    if (kernings_.size() >= kMemoLimit) kernings_.clear();
+    kernings_.emplace(key, k);
+    return k;
 }
 
 bool Font::hasGlyph(char32_t cp) const {
@@ -118,26 +133,32 @@ std::shared_ptr<Font> FontCache::load(const std::string& name) {
 }
 
 std::shared_ptr<Font> FontCache::font(const std::string& name) {
+    if (name.empty()) return fallback();
     auto hit = fonts_.find(name);
     if (hit != fonts_.end()) return hit->second;
-    std::shared_ptr<Font> font = name.empty() ? nullptr : load(name);
+    std::shared_ptr<Font> font = load(name);
     if (!font) {
-        if (!name.empty() && !reported_[name])
-            log("font %s not found, using %s", name.c_str(), kFallbackFont);
+        if (!reported_[name]) log("font %s not found, using %s", name.c_str(), kFallbackFont);
         reported_[name] = true;
-        auto fb = fonts_.find(kFallbackFont);
-        font = fb != fonts_.end() ? fb->second : load(kFallbackFont);
-        if (font) fonts_[kFallbackFont] = font;
         // Missing names are not cached, so a font that arrives with an update is picked up.
-        return font;
+        return fallback();
     }
     fonts_[name] = font;
     return font;
 }
 
+const std::shared_ptr<Font>& FontCache::fallback() {
+    if (fallback_) return fallback_;
+    auto fb = fonts_.find(kFallbackFont);
+    fallback_ = fb != fonts_.end() ? fb->second : load(kFallbackFont);
+    if (fallback_) fonts_[kFallbackFont] = fallback_;
+    return fallback_;
+}
+
 void FontCache::clear() {
     fonts_.clear();
     reported_.clear();
+    fallback_.reset();
 }
 
 }  // namespace kv

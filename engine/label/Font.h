@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +30,11 @@ public:
     float advance(char32_t cp, float size) const;
     float kerning(char32_t left, char32_t right, float size) const;
     bool hasGlyph(char32_t cp) const;
+    // The parts of advance and kerning (font units times the scale of a size), for text
+    // measured at one size.
+    int advanceUnits(char32_t cp) const;
+    int kerningUnits(char32_t left, char32_t right) const;
+    float scaleFor(float size) const;
 
     // Coverage bitmap of one glyph with the pen at (penX, baselineY) of a top-down canvas;
     // `put(x, y, coverage)` receives every covered pixel in canvas coordinates.
@@ -42,9 +49,6 @@ private:
     };
     Glyph rasterize(char32_t cp, float size, float shiftX) const;
 
-    int advanceUnits(char32_t cp) const;
-    float scaleFor(float size) const;
-
     std::string path_;
     std::vector<uint8_t> bytes_;
     std::shared_ptr<void> info_;  // stbtt_fontinfo, kept out of this header
@@ -52,6 +56,11 @@ private:
     // over and over, so their unscaled results are remembered (main thread, like all text).
     mutable std::unordered_map<char32_t, int> advances_;
     mutable std::unordered_map<uint64_t, int> kernings_;
+    // Most texts are ASCII: those characters and pairs get flat tables (kUnknown = not looked up).
+    static constexpr int kUnknown = INT_MIN;
+    static constexpr char32_t kAscii = 128;
+    mutable std::array<int, kAscii> asciiAdvances_;
+    mutable std::vector<int> asciiKernings_;  // kAscii x kAscii, made on first use
     mutable float lastSize_ = -1, lastScale_ = 0;
 };
 
@@ -80,9 +89,12 @@ public:
 private:
     FontCache() = default;
     std::shared_ptr<Font> load(const std::string& name);
+    // Also what the empty name means (asked by every new label).
+    const std::shared_ptr<Font>& fallback();
 
     std::unordered_map<std::string, std::shared_ptr<Font>> fonts_;
     std::unordered_map<std::string, bool> reported_;
+    std::shared_ptr<Font> fallback_;
 };
 
 }  // namespace kv

@@ -33,16 +33,36 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
     return l;
 }
 
-void Label::relayout() {
+TextLayoutParams Label::layoutParams() const {
     TextLayoutParams p;
     p.fontSize = fontSize_;
     p.width = dimensions_.width > 0 ? dimensions_.width : 0;
     p.height = dimensions_.height > 0 ? dimensions_.height : 0;
     p.hAlign = hAlign_;
     p.vAlign = vAlign_;
-    layout_ = layoutText(decodeUtf8(text_), font_.get(), p);
-    setContentSize(Size(layout_.width, layout_.height));
+    return p;
+}
+
+void Label::relayout() {
+    TextLayoutParams p = layoutParams();
+    if (p.width > 0 && p.height <= 0) {
+        // Wrapped to an open height: the line breaks give the size, so keep the whole layout.
+        layout_ = layoutText(decodeUtf8(text_), font_.get(), p);
+        layoutStale_ = false;
+        setContentSize(Size(layout_.width, layout_.height));
+    } else {
+        layoutStale_ = true;
+        setContentSize(measureTextUtf8(text_, font_.get(), p));
+    }
     textureDirty_ = true;
+}
+
+const TextLayout& Label::layout() const {
+    if (layoutStale_) {
+        layout_ = layoutText(decodeUtf8(text_), font_.get(), layoutParams());
+        layoutStale_ = false;
+    }
+    return layout_;
 }
 
 void Label::setString(const std::string& text) {
@@ -88,7 +108,7 @@ Texture2D* Label::getTexture() {
     textureDirty_ = false;
     texture_.reset();
     int w = 0, h = 0;
-    auto px = rasterizeText(layout_, font_.get(), fontSize_, w, h);
+    auto px = rasterizeText(layout(), font_.get(), fontSize_, w, h);
     if (!px.empty()) texture_ = Texture2D::createWithPixels(w, h, px.data());
     return texture_.get();
 }

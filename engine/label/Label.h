@@ -43,9 +43,10 @@ public:
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
-    // The layout behind the content size (glyph positions top-down in the content box).
-    const TextLayout& layout() const { return layout_; }
-    size_t getLineCount() const { return layout_.lineWidths.size(); }
+    // The layout behind the content size (glyph positions top-down in the content box), made
+    // when first asked for after a change.
+    const TextLayout& layout() const;
+    size_t getLineCount() const { return layout().lineWidths.size(); }
     // True when a real font file measured the text (false: the size is approximated).
     bool hasFont() const { return font_ != nullptr; }
 
@@ -60,6 +61,8 @@ protected:
     void relayout();
 
 private:
+    TextLayoutParams layoutParams() const;
+
     std::string text_;
     std::string fontName_;
     float fontSize_ = 12;
@@ -69,7 +72,9 @@ private:
     BlendFunc blend_;
 
     std::shared_ptr<Font> font_;
-    TextLayout layout_;
+    // The content size is kept current; the glyph layout waits for someone to need it.
+    mutable TextLayout layout_;
+    mutable bool layoutStale_ = true;
     RefPtr<Texture2D> texture_;
     bool textureDirty_ = true;
 };

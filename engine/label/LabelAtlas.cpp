@@ -41,6 +41,7 @@ void LabelAtlas::rebuild() {
     if (!texture_ || itemWidth_ <= 0 || itemHeight_ <= 0) return;
     int columns = texture_->pixelsWide() / itemWidth_;
     int rows = texture_->pixelsHigh() / itemHeight_;
+    cells_.reserve(text_.size());
     for (size_t i = 0; i < text_.size(); ++i) {
         int index = int(static_cast<unsigned char>(text_[i])) - startChar_;
         if (index < 0 || columns <= 0 || index >= columns * rows) continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/label/Font.h"
+#include "engine/label/Utf8.h"
 #include "engine/log/Log.h"
 #include "engine/texture/ImageHeader.h"
 
@@ -28,6 +29,7 @@ public:
     Metrics(const Font* font, float size) : font_(font), size_(size) {
         if (font_) {
             m_ = font_->metrics(size);
+            scale_ = font_->scaleFor(size);
         } else {
             m_.ascent = 0.9f * size;
             m_.descent = -0.3f * size;
@@ -35,15 +37,19 @@ public:
     }
     float advance(char32_t c) const {
         if (c == '\t') return 4 * advance(' ');
-        if (font_) return font_->advance(c, size_);
+        // As Font::advance and Font::kerning compute them, with the scale looked up once.
+        if (font_) return float(font_->advanceUnits(c)) * scale_;
         return size_ * (isWide(c) ? 1.0f : 0.55f);
     }
-    float kern(char32_t a, char32_t b) const { return font_ ? font_->kerning(a, b, size_) : 0; }
+    float kern(char32_t a, char32_t b) const {
+        return font_ ? float(font_->kerningUnits(a, b)) * scale_ : 0;
+    }
     const FontMetrics& v() const { return m_; }
 
 private:
     const Font* font_;
     float size_;
+    float scale_ = 0;
     FontMetrics m_;
 };
 
@@ -80,7 +86,93 @@ void breakParagraph(const std::u32string& p, const Metrics& m, float width,
     }
 }
 
+// The pen advance along a line, character by character; `kept` is the sum as it stood after
+// the last character that is not a blank (the width once trailing blanks are cut).
+struct LineMeter {
+    explicit LineMeter(const Metrics& metrics) : m(metrics) {}
+    void add(char32_t c) {
+        w += m.advance(c) + (k > 0 ? m.kern(prev, c) : 0);
+        if (!isSpace(c)) kept = w;
+        prev = c;
+        ++k;
+    }
+    void restart() {
+        w = kept = 0;
+        k = 0;
+    }
+    const Metrics& m;
+    float w = 0, kept = 0;
+    size_t k = 0;
+    char32_t prev = 0;
+};
+
+// What a line's last glyph ends at.
+float lineWidth(const char32_t* s, size_t n, const Metrics& m) {
+    LineMeter line(m);
+    for (size_t k = 0; k < n; ++k) line.add(s[k]);
+    return line.w;
+}
+
 }  // namespace
+
+namespace {
+
+// The size of unwrapped text, one line per paragraph, with layoutText's sums: a line is its
+// paragraph without "\r" and without trailing blanks, so its width is the running sum as it
+// stood after the last other character. `next(c)` hands out the code points.
+template <class Next>
+Size measureUnwrapped(Next next, const Font* font, const TextLayoutParams& prm) {
+    Metrics m(font, std::max(prm.fontSize, 0.0f));
+    float widest = 0;
+    size_t lines = 0;
+    LineMeter line(m);
+    auto endLine = [&] {
+        if (lines == 0 || line.kept > widest) widest = line.kept;
+        ++lines;
+        line.restart();
+    };
+    char32_t c = 0;
+    while (next(c)) {
+        if (c == U'\n')
+            endLine();
+        else if (c != U'\r')
+            line.add(c);
+    }
+    endLine();
+    float height = prm.height > 0 ? prm.height : m.v().lineHeight() * float(lines);
+    return Size(widest, height);
+}
+
+}  // namespace
+
+Size measureText(const std::u32string& text, const Font* font, const TextLayoutParams& prm) {
+    if (prm.width > 0 && prm.height > 0) return Size(prm.width, prm.height);
+    if (text.empty()) return Size(prm.width > 0 ? prm.width : 0, prm.height > 0 ? prm.height : 0);
+    if (prm.width > 0) {
+        TextLayout t = layoutText(text, font, prm);
+        return Size(t.width, t.height);
+    }
+    size_t i = 0;
+    auto next = [&](char32_t& c) {
+        if (i == text.size()) return false;
+        c = text[i++];
+        return true;
+    };
+    return measureUnwrapped(next, font, prm);
+}
+
+Size measureTextUtf8(std::string_view text, const Font* font, const TextLayoutParams& prm) {
+    if (prm.width > 0 && prm.height > 0) return Size(prm.width, prm.height);
+    if (text.empty()) return Size(prm.width > 0 ? prm.width : 0, prm.height > 0 ? prm.height : 0);
+    if (prm.width > 0) return measureText(decodeUtf8(text), font, prm);
+    size_t i = 0;
+    auto next = [&](char32_t& c) {
+        if (i == text.size()) return false;
+        c = nextCodePoint(text, i);
+        return true;
+    };
+    return measureUnwrapped(next, font, prm);
+}
 
 TextLayout layoutText(const std::u32string& text, const Font* font, const TextLayoutParams& prm) {
     TextLayout out;
@@ -102,12 +194,8 @@ TextLayout layoutText(const std::u32string& text, const Font* font, const TextLa
         start = nl + 1;
     }
 
-    for (auto& line : lines) {
-        float w = 0;
-        for (size_t k = 0; k < line.size(); ++k)
-            w += m.advance(line[k]) + (k > 0 ? m.kern(line[k - 1], line[k]) : 0);
-        out.lineWidths.push_back(w);
-    }
+    out.lineWidths.reserve(lines.size());
+    for (auto& line : lines) out.lineWidths.push_back(lineWidth(line.data(), line.size(), m));
     float widest =
         lines.empty() ? 0 : *std::max_element(out.lineWidths.begin(), out.lineWidths.end());
     float total = out.lineHeight * float(lines.size());

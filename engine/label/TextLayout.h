@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/base/Types.h"
 
 namespace kv {
 
@@ -41,6 +44,12 @@ struct TextLayout {
 // "\n", and when wrapping, after spaces and around wide-script characters; a word longer than
 // the width is split between characters.
 TextLayout layoutText(const std::u32string& text, const Font* font, const TextLayoutParams& p);
+
+// The content size layoutText gives (width and height), without placing glyphs: no text work
+// for a box of both sides, one pass for unwrapped text.
+Size measureText(const std::u32string& text, const Font* font, const TextLayoutParams& p);
+// The same for UTF-8 text, decoded on the way (no copy for unwrapped text).
+Size measureTextUtf8(std::string_view text, const Font* font, const TextLayoutParams& p);
 
 // White glyph coverage in the alpha channel of a ceil(width) x ceil(height) RGBA canvas, rows
 // top to bottom (a renderer tints it with the label's colour). Empty for an empty box, a null

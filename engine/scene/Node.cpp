@@ -189,6 +189,8 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 void Node::insertChild(Node* child, int localZOrder) {
     child->localZ_ = localZOrder;
     child->arrival_ = g_nextArrival++;
+    // Most nodes have a few children: one allocation instead of growing 1, 2, 4.
+    if (children_.capacity() == 0) children_.reserve(4);
     auto pos = std::upper_bound(children_.begin(), children_.end(), localZOrder,
                                 [](int z, const Node* n) { return z < n->localZ_; });
     children_.insert(pos, child);

@@ -18,10 +18,25 @@ std::unordered_map<std::string, RefPtr<Texture2D>>::iterator TextureCache::find(
     return full.empty() ? textures_.end() : textures_.find(full);
 }
 
+Texture2D* TextureCache::resolvedName(const std::string& name) {
+    uint64_t generation = FileSystem::instance().cacheGeneration();
+    if (generation != resolvedGeneration_) {
+        forgetResolvedNames();
+        resolvedGeneration_ = generation;
+        return nullptr;
+    }
+    auto it = resolved_.find(name);
+    return it == resolved_.end() ? nullptr : it->second;
+}
+
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (name.empty()) return nullptr;
+    if (Texture2D* known = resolvedName(name)) return known;
     auto hit = find(name);
-    if (hit != textures_.end()) return hit->second.get();
+    if (hit != textures_.end()) {
+        resolved_.emplace(name, hit->second.get());
+        return hit->second.get();
+    }
 
     std::string full = FileSystem::instance().fullPathFor(name);
     Texture2D* tex = full.empty() ? nullptr : Texture2D::createWithFile(full);
@@ -31,12 +46,14 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     textures_[full] = tex;
+    forgetResolvedNames();
     return tex;
 }
 
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
     if (key.empty() || !texture) return;
     textures_[key] = texture;
+    forgetResolvedNames();
 }
 
 Texture2D* TextureCache::addPixels(const std::string& key, int width, int height,
@@ -59,13 +76,16 @@ std::string TextureCache::keyForTexture(const Texture2D* texture) const {
 
 void TextureCache::removeTextureForKey(const std::string& key) {
     auto it = find(key);
-    if (it != textures_.end()) textures_.erase(it);
+    if (it == textures_.end()) return;
+    textures_.erase(it);
+    forgetResolvedNames();
 }
 
 void TextureCache::removeTexture(const Texture2D* texture) {
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (it->second.get() == texture) {
             textures_.erase(it);
+            forgetResolvedNames();
             return;
         }
     }
@@ -73,15 +93,17 @@ void TextureCache::removeTexture(const Texture2D* texture) {
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->refCount() == 1)
+        if (it->second->refCount() == 1) {
             it = textures_.erase(it);
-        else
+            forgetResolvedNames();
+        } else
             ++it;
     }
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    forgetResolvedNames();
     reportedMissing_.clear();
 }
 

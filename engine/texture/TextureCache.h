@@ -42,8 +42,14 @@ public:
 private:
     TextureCache() = default;
     std::unordered_map<std::string, RefPtr<Texture2D>>::iterator find(const std::string& key);
+    // Names already resolved to a cached texture: one lookup instead of the key, the file search
+    // and the full path. Valid while the cache and the file search's answers stay the same.
+    Texture2D* resolvedName(const std::string& name);
+    void forgetResolvedNames() { resolved_.clear(); }
 
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    std::unordered_map<std::string, Texture2D*> resolved_;
+    uint64_t resolvedGeneration_ = 0;
     std::unordered_set<std::string> reportedMissing_;
 };
 

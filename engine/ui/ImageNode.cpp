@@ -13,7 +13,7 @@ ImageNode* ImageNode::create() {
     return makeAutoreleased<ImageNode>();
 }
 
-ImageNode::ImageNode() : programName_(Sprite::kDefaultProgram) {
+ImageNode::ImageNode() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
@@ -45,7 +45,12 @@ Size ImageNode::getImageSize() const {
 
 void ImageNode::setGray(bool gray) {
     gray_ = gray;
-    programName_ = gray ? kGrayProgram : Sprite::kDefaultProgram;
+}
+
+const std::string& ImageNode::getProgramName() const {
+    // Two fixed names: no string per picture.
+    static const std::string normal = Sprite::kDefaultProgram, grey = kGrayProgram;
+    return gray_ ? grey : normal;
 }
 
 void ImageNode::setScale9Enabled(bool enabled) {

@@ -63,7 +63,7 @@ public:
     static constexpr const char* kGrayProgram = "ShaderUIGrayScale";
     void setGray(bool gray);
     bool isGray() const { return gray_; }
-    const std::string& getProgramName() const { return programName_; }
+    const std::string& getProgramName() const;
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
@@ -90,7 +90,6 @@ private:
     bool cropFromRight_ = false;
     bool flipX_ = false, flipY_ = false;
     bool gray_ = false;
-    std::string programName_;
     BlendFunc blend_;
 };
 

@@ -249,18 +249,35 @@ void Widget::removeAllChildrenWithCleanup(bool cleanup) {
 void Widget::addRenderer(Node* node, int zOffset) {
     if (!node) return;
     Node::addChild(node, kRendererZ + zOffset, node->getTag());
-    if (node->getParent() == this) renderers_.push_back(node);
+    if (node->getParent() != this) return;
+    if (rendererCount_ < kInlineRenderers)
+        renderers_[rendererCount_++] = node;
+    else
+        moreRenderers_.push_back(node);
 }
 
 void Widget::removeRenderer(Node* node) {
-    auto it = std::find(renderers_.begin(), renderers_.end(), node);
-    if (it == renderers_.end()) return;
-    renderers_.erase(it);
+    auto inlineEnd = renderers_.begin() + static_cast<std::ptrdiff_t>(rendererCount_);
+    auto it = std::find(renderers_.begin(), inlineEnd, node);
+    if (it != inlineEnd) {
+        std::copy(it + 1, inlineEnd, it);  // order of arrival kept
+        --rendererCount_;
+        if (!moreRenderers_.empty()) {
+            renderers_[rendererCount_++] = moreRenderers_.front();
+            moreRenderers_.erase(moreRenderers_.begin());
+        }
+    } else {
+        auto more = std::find(moreRenderers_.begin(), moreRenderers_.end(), node);
+        if (more == moreRenderers_.end()) return;
+        moreRenderers_.erase(more);
+    }
     Node::removeChild(node, true);
 }
 
 bool Widget::isRenderer(const Node* node) const {
-    return std::find(renderers_.begin(), renderers_.end(), node) != renderers_.end();
+    auto inlineEnd = renderers_.begin() + static_cast<std::ptrdiff_t>(rendererCount_);
+    return std::find(renderers_.begin(), inlineEnd, node) != inlineEnd ||
+           std::find(moreRenderers_.begin(), moreRenderers_.end(), node) != moreRenderers_.end();
 }
 
 // --- lifecycle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -190,7 +191,12 @@ private:
     int scriptTap_ = 0;
     EventListener destroyListener_;
     bool destroyFired_ = false;
-    std::vector<Node*> renderers_;  // children, owned through the tree
+    // The pictures (children, owned through the tree). Kinds have a few: they sit inline, and
+    // only more than that spill into the vector.
+    static constexpr size_t kInlineRenderers = 6;
+    std::array<Node*, kInlineRenderers> renderers_{};
+    size_t rendererCount_ = 0;
+    std::vector<Node*> moreRenderers_;
 };
 
 }  // namespace kv::ui

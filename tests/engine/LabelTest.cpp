@@ -105,6 +105,44 @@ TEST(TextLayoutTest, ApproximatesWithoutAFont) {
     EXPECT_EQ(w, 0);
 }
 
+TEST(TextLayoutTest, MeasureGivesTheSizeOfTheFullLayout) {
+    struct Case {
+        const char* text;
+        float width, height;
+    } cases[] = {
+        {"", 0, 0},
+        {"", 50, 0},
+        {"", 0, 30},
+        {"Wei", 0, 0},
+        {"Wei  ", 0, 0},
+        {"Wei\t\tShu", 0, 0},
+        {"Wei\nShu Wu", 0, 0},
+        {"Wei\r\nShu\r", 0, 0},
+        {"\n\nWu\n", 0, 0},
+        {"A\rV", 0, 0},
+        {"Wei Shu Wu", 0, 25},
+        {"Liu Bei Guan Yu", 70, 0},
+        {"Liu Bei Guan Yu", 70, 40},
+        {"\xe4\xb8\x89\xe5\x9b\xbd AV", 0, 0},
+        {"\xe4\xb8 A\x80V\xf0\x9f", 0, 0},
+    };
+    for (const kv::Font* font : {dejavu().get(), static_cast<const kv::Font*>(nullptr)}) {
+        for (auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (font ? " (font)" : " (no font)"));
+            kv::TextLayoutParams p;
+            p.fontSize = 20;
+            p.width = c.width;
+            p.height = c.height;
+            std::u32string text = kv::decodeUtf8(c.text);
+            kv::TextLayout full = kv::layoutText(text, font, p);
+            kv::Size measured = kv::measureText(text, font, p);
+            EXPECT_EQ(measured.width, full.width);  // the same sums, so exactly equal
+            EXPECT_EQ(measured.height, full.height);
+            EXPECT_EQ(kv::measureTextUtf8(c.text, font, p), measured);
+        }
+    }
+}
+
 TEST(TextLayoutTest, RasterHoldsCoverageInsideTheBoxOnly) {
     auto t = layout("Wei", 0, 0);
     int w = 0, h = 0;
@@ -169,6 +207,17 @@ TEST_F(LabelNodeTest, ContentSizeFollowsTextAndDimensions) {
                     float(label->getLineCount()) * label->layout().lineHeight);
     label->setDimensions(kv::Size(200, 90));
     EXPECT_EQ(label->getContentSize(), kv::Size(200, 90));
+
+    // The glyph layout, made when asked, follows every change since.
+    label->setDimensions(kv::Size());
+    label->setString("Wu");
+    EXPECT_EQ(label->layout().glyphs.size(), 2u);
+    label->setString("Wei\nShu");
+    label->setFontSize(30);
+    EXPECT_EQ(label->getLineCount(), 2u);
+    EXPECT_EQ(label->layout().glyphs.size(), 6u);
+    EXPECT_EQ(label->layout().width, label->getContentSize().width);
+    EXPECT_EQ(label->layout().height, label->getContentSize().height);
 }
 
 TEST_F(LabelNodeTest, TextureIsMadeOnDemandAndCoversTheBox) {

@@ -142,4 +142,33 @@ TEST_F(TextureTest, PixelTexturesAndRemoval) {
     EXPECT_EQ(held->pixelsWide(), 1);  // still alive through our reference
 }
 
+TEST_F(TextureTest, RepeatedNamesFollowTheSearchPathsAndTheCache) {
+    kvtest::TempDir update;
+    ASSERT_TRUE(kvtest::writeImage(dir_.file("uires/x.png"), 4, 4));
+    ASSERT_TRUE(kvtest::writeImage(update.file("uires/x.png"), 8, 8));
+    kv::RefPtr<kv::Texture2D> first = cache().addImage("uires/x.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache().addImage("uires/x.png"), first.get());
+
+    // An update folder put in front: the same name is now the other file.
+    fs().addSearchPath(update.path(), true);
+    kv::Texture2D* updated = cache().addImage("uires/x.png");
+    ASSERT_NE(updated, nullptr);
+    EXPECT_EQ(updated->pixelsWide(), 8);
+
+    // A texture registered under the name itself wins over the file.
+    auto px = kvtest::solidPixels(3, 1, 1, 2, 3);
+    kv::Texture2D* own = cache().addPixels("uires/x.png", 3, 1, px.data());
+    EXPECT_EQ(cache().addImage("uires/x.png"), own);
+    cache().removeTextureForKey("uires/x.png");  // the registered one
+    EXPECT_EQ(cache().addImage("uires/x.png"), updated);
+
+    // Dropped from the cache: the next request loads the file again.
+    cache().removeAllTextures();
+    kv::Texture2D* again = cache().addImage("uires/x.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pixelsWide(), 8);
+    EXPECT_EQ(cache().textureCount(), 1u);
+}
+
 }  // namespace

@@ -319,4 +319,39 @@ TEST_F(WidgetKindsTest, LookupsPicturesAndTheDestroyListener) {
     EXPECT_EQ(fired, 1);
 }
 
+// A kind with many pictures (more than widgets usually have).
+class ManyPictures : public Widget {
+public:
+    static ManyPictures* create() { return kv::makeAutoreleased<ManyPictures>(); }
+    kv::Node* add() {
+        kv::Node* n = kv::Node::create();
+        addRenderer(n);
+        return n;
+    }
+    void remove(kv::Node* n) { removeRenderer(n); }
+};
+
+TEST_F(WidgetKindsTest, EveryPictureStaysAPictureHoweverMany) {
+    ManyPictures* w = ManyPictures::create();
+    std::vector<kv::Node*> pictures;
+    for (int i = 0; i < 9; ++i) pictures.push_back(w->add());
+    Widget* child = Widget::create();
+    w->addChild(child);
+    EXPECT_EQ(w->getWidgetChildren(), (std::vector<Widget*>{child}));
+
+    w->remove(pictures[1]);  // one of the first, then one of the last
+    w->remove(pictures[8]);
+    w->remove(pictures[8]);  // no longer a picture: nothing happens
+    EXPECT_EQ(pictures[1]->getParent(), nullptr);
+    w->removeAllChildren();
+    EXPECT_EQ(w->getChildrenCount(), 7u);  // the pictures left, not the widget
+    for (int i : {0, 2, 3, 4, 5, 6, 7}) EXPECT_EQ(pictures[size_t(i)]->getParent(), w);
+    w->remove(pictures[7]);
+    w->remove(pictures[0]);
+    EXPECT_EQ(w->getChildrenCount(), 5u);
+    w->addChild(child);
+    w->removeAllChildren();
+    EXPECT_EQ(w->getChildrenCount(), 5u);
+}
+
 }  // namespace
