@@ -126,7 +126,9 @@ TEST(TextLayoutTest, MeasureGivesTheSizeOfTheFullLayout) {
         {"\xe4\xb8\x89\xe5\x9b\xbd AV", 0, 0},
         {"\xe4\xb8 A\x80V\xf0\x9f", 0, 0},
     };
-    for (const kv::Font* font : {dejavu().get(), static_cast<const kv::Font*>(nullptr)}) {
+    std::shared_ptr<kv::Font> face = dejavu();
+    const kv::Font* fonts[] = {face.get(), nullptr};
+    for (const kv::Font* font : fonts) {
         for (auto& c : cases) {
             SCOPED_TRACE(std::string(c.text) + (font ? " (font)" : " (no font)"));
             kv::TextLayoutParams p;
