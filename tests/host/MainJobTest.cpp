@@ -76,4 +76,36 @@ TEST(MainJobTest, AFailedStepIsNamed) {
         << output;
 }
 
+TEST(MainJobTest, TheLoginPanelStepsThroughTheServersAndRefusesAClosedOne) {
+    kvtest::TempDir dir;
+    int status = -1;
+    // Next twice reaches the server in maintenance, whose enter is refused; back one and enter.
+    const std::string output =
+        run("env -u DISPLAY -u WAYLAND_DISPLAY " KV_HOST_BINARY " --writable " + dir.file("w") +
+                " --content " KV_SOURCE_DIR
+                "/content --devserver --until \"city: main city shown\""
+                " --timeout 60 --tap-on \"login: notice shown\" 0.2 ok_btn"
+                " --tap-on \"login: ready to enter\" 0.4 login_server_next_btn"
+                " --tap-on \"login: ready to enter\" 0.6 login_server_next_btn"
+                " --tap-on \"login: ready to enter\" 0.8 login_enter_btn"
+                " --tap-on \"server 3 is closed\" 0.3 ok_btn"
+                " --tap-on \"server 3 is closed\" 0.5 login_server_prev_btn"
+                " --tap-on \"server 3 is closed\" 0.7 login_enter_btn",
+            status);
+    ASSERT_EQ(status, 0) << output;
+    const char* order[] = {"login: server 2 \"Luoyang\" picked",
+                           "login: server 3 \"Chang'an\" picked",
+                           "login: server 3 is closed",
+                           "login: server 2 \"Luoyang\" picked",
+                           "login: entering the game as dev-player",
+                           "city: main city shown"};
+    size_t at = 0;
+    for (const char* line : order) {
+        at = output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << output;
+    }
+    // The game login went through the server picked last.
+    EXPECT_NE(output.find("on Luoyang)"), std::string::npos) << output;
+}
+
 }  // namespace

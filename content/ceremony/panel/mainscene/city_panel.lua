@@ -47,8 +47,9 @@ function CityScene:showCityScene()
         end
     end
     self:refreshBar()
-    say(string.format('main city shown (%s, level %d, %d gold)', PlayerCore.getPlayerName(),
-                      PlayerCore.getPlayerLevel(), PlayerCore.getGoldValue()))
+    say(string.format('main city shown (%s, level %d, %d gold, on %s)', PlayerCore.getPlayerName(),
+                      PlayerCore.getPlayerLevel(), PlayerCore.getGoldValue(),
+                      PlayerCore.getServerName()))
 end
 
 function CityScene:updateMainCity()
