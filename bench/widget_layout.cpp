@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -130,28 +131,77 @@ const std::string& layoutText() {
     return text;
 }
 
+// What a generated tree looks like, widget by widget in tree order (kind, name, tag, size,
+// position, colour shown, child count), so both ways of making it can be compared.
+void describe(kv::ui::Widget* w, std::string& out) {
+    const kv::Size& s = w->getSize();
+    const kv::Color3B& c = w->getDisplayedColor();
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %s %d %.2fx%.2f @%.2f,%.2f #%d,%d,%d/%d [%zu]\n",
+                  w->scriptTypeName(), w->getName().c_str(), w->getTag(), s.width, s.height,
+                  w->getPositionX(), w->getPositionY(), c.r, c.g, c.b, w->getDisplayedOpacity(),
+                  w->getChildrenCount());
+    out += line;
+    for (kv::ui::Widget* child : w->getWidgetChildren()) describe(child, out);
+}
+
+std::string describe(kv::ui::Widget* w) {
+    std::string out;
+    if (w) describe(w, out);
+    return out;
+}
+
+size_t countLines(const std::string& s) {
+    return size_t(std::count(s.begin(), s.end(), '\n'));
+}
+
 XNode* build(const std::string& text) {
     std::unique_ptr<kv::JsonDocument> tree = parseLayoutText(text);
     compileWidgetTree(*tree);
     return XNode::create(*tree);
 }
 
+// The tree made from the text each time, described: what the cached nodes must also give.
+const std::string& expectedTree() {
+    static const std::string tree = [] {
+        kv::RefPtr<XNode> node = build(layoutText());
+        kv::RefPtr<kv::ui::Widget> w = node->genWidget();
+        std::string d = describe(w.get());
+        w.reset();
+        node.reset();
+        kv::AutoreleasePool::instance().drain();
+        return d;
+    }();
+    return tree;
+}
+
 void BM_GenerateFromCachedNodes(benchmark::State& state) {
     kv::RefPtr<XNode> node = build(layoutText());
     kv::AutoreleasePool::instance().drain();
     if (node->countNodes() != 201) state.SkipWithError("the layout does not have 201 nodes");
+    std::string last;
+    bool described = false;
     for (auto _ : state) {
         kv::RefPtr<kv::ui::Widget> w = node->genWidget();
         benchmark::DoNotOptimize(w.get());
+        if (!described) {  // checked once, outside the timing
+            state.PauseTiming();
+            last = describe(w.get());
+            described = true;
+            state.ResumeTiming();
+        }
         w.reset();
         kv::AutoreleasePool::instance().drain();
     }
-    state.counters["widgets"] = 201;
+    if (countLines(last) != 201 || last != expectedTree())
+        state.SkipWithError("the cached nodes gave another widget tree");
+    state.counters["widgets"] = double(countLines(last));
 }
 BENCHMARK(BM_GenerateFromCachedNodes)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseBuildAndGenerateEachTime(benchmark::State& state) {
     const std::string& text = layoutText();
+    if (countLines(expectedTree()) != 201) state.SkipWithError("the layout gave no 201 widgets");
     for (auto _ : state) {
         kv::RefPtr<XNode> node = build(text);
         kv::RefPtr<kv::ui::Widget> w = node->genWidget();

@@ -125,6 +125,7 @@ kv::ui::Widget* XNode::genWidgetWith(WidgetFactory rootFactory) const {
     if (!make || !_pwidgetcreator[code_]) return nullptr;
     kv::ui::Widget* widget = make(options_, rootFactory);
     if (!widget) return nullptr;
+    widget->reserveChildren(widget->getChildrenCount() + kids_.size());
     for (const auto& kid : kids_)
         if (kv::ui::Widget* child = kid->genWidget()) widget->addChild(child);
     return widget;

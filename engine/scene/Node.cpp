@@ -4,6 +4,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/BlockPool.h"
 #include "engine/director/Director.h"
 #include "engine/input/Touch.h"
 #include "engine/log/Log.h"
@@ -41,6 +42,34 @@ ActionManager& Node::actionManager() {
 
 Node* Node::create() {
     return makeAutoreleased<Node>();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_NODE_POOL 0
+#endif
+#endif
+#ifndef KV_NODE_POOL
+#define KV_NODE_POOL 1
+#endif
+
+void* Node::operator new(std::size_t size) {
+#if KV_NODE_POOL
+    return BlockPool::instance().allocate(size);
+#else
+    return ::operator new(size);
+#endif
+}
+
+void Node::operator delete(void* p, std::size_t size) {
+#if KV_NODE_POOL
+    BlockPool::instance().release(p, size);
+#else
+    (void)size;
+    ::operator delete(p);
+#endif
 }
 
 Node::Node() = default;
@@ -106,8 +135,13 @@ void Node::setOpacity(uint8_t opacity) {
     updateDisplayedOpacity(parent_ && parent_->cascadeOpacity_ ? parent_->displayedOpacity_ : 255);
 }
 
+// Every change of a shown value, or of what a node passes to its children, comes through the
+// two updates below, so the children of a cascading node always follow what it shows: when that
+// stays the same, there is nothing to pass on.
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-    displayedOpacity_ = static_cast<uint8_t>(realOpacity_ * parentOpacity / 255);
+    auto shown = static_cast<uint8_t>(realOpacity_ * parentOpacity / 255);
+    if (shown == displayedOpacity_) return;
+    displayedOpacity_ = shown;
     if (!cascadeOpacity_) return;
     for (Node* child : children_) child->updateDisplayedOpacity(displayedOpacity_);
 }
@@ -119,9 +153,11 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    displayedColor_ = {static_cast<uint8_t>(realColor_.r * parentColor.r / 255),
-                       static_cast<uint8_t>(realColor_.g * parentColor.g / 255),
-                       static_cast<uint8_t>(realColor_.b * parentColor.b / 255)};
+    Color3B shown(static_cast<uint8_t>(realColor_.r * parentColor.r / 255),
+                  static_cast<uint8_t>(realColor_.g * parentColor.g / 255),
+                  static_cast<uint8_t>(realColor_.b * parentColor.b / 255));
+    if (shown == displayedColor_) return;
+    displayedColor_ = shown;
     if (!cascadeColor_) return;
     for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
 }

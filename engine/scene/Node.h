@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ public:
     static Node* create();
     Node();
     ~Node() override;
+
+    // Nodes come and go by the hundreds as panels open and close: their memory is recycled
+    // through BlockPool (except in sanitizer builds, where the heap's own checks matter more).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     // --- geometry
     void setPosition(const Vec2& position);
@@ -95,6 +101,8 @@ public:
     Node* getParent() const { return parent_; }
     const std::vector<Node*>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
+    // Room for `n` children in all, for a caller about to add many.
+    void reserveChildren(size_t n) { children_.reserve(n); }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     void removeFromParent() { removeFromParentAndCleanup(true); }

@@ -197,6 +197,45 @@ TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhereEnabled) {
     EXPECT_EQ(grandchild->getDisplayedOpacity(), 128);
 }
 
+TEST_F(NodeTest, CascadedValuesFollowASubtreeThatMoves) {
+    auto cascading = [](uint8_t opacity, Color3B color) {
+        Node* n = Node::create();
+        n->setCascadeOpacityEnabled(true);
+        n->setCascadeColorEnabled(true);
+        n->setOpacity(opacity);
+        n->setColor(color);
+        return n;
+    };
+    Node* a = cascading(128, Color3B(255, 0, 255));
+    Node* b = cascading(128, Color3B(0, 255, 255));
+    Node* c = cascading(255, Color3B(255, 255, 255));
+    Node* g = cascading(128, Color3B(255, 255, 255));
+    c->addChild(g);
+    a->addChild(c);
+    EXPECT_EQ(g->getDisplayedOpacity(), 64);
+    EXPECT_EQ(g->getDisplayedColor(), Color3B(255, 0, 255));
+
+    // The same opacity in the new parent, another colour: the grandchild follows both.
+    c->removeFromParent();
+    EXPECT_EQ(g->getDisplayedOpacity(), 128);
+    b->addChild(c);
+    EXPECT_EQ(g->getDisplayedOpacity(), 64);
+    EXPECT_EQ(g->getDisplayedColor(), Color3B(0, 255, 255));
+
+    // A middle node that stops cascading, then changes what it shows, then cascades again.
+    c->setCascadeOpacityEnabled(false);
+    EXPECT_EQ(g->getDisplayedOpacity(), 128);
+    c->setOpacity(51);
+    EXPECT_EQ(g->getDisplayedOpacity(), 128);
+    c->setCascadeOpacityEnabled(true);
+    EXPECT_EQ(g->getDisplayedOpacity(), 12);  // 51 * 128 / 255 = 25, then 128 * 25 / 255
+    b->setOpacity(255);
+    EXPECT_EQ(c->getDisplayedOpacity(), 51);
+    EXPECT_EQ(g->getDisplayedOpacity(), 25);
+    b->setColor(Color3B(255, 255, 255));
+    EXPECT_EQ(g->getDisplayedColor(), Color3B(255, 255, 255));
+}
+
 TEST_F(NodeTest, TransformsConvertBetweenSpaces) {
     Node* parent = Node::create();
     parent->setPosition(100, 50);
