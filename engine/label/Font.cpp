@@ -45,7 +45,7 @@ FontMetrics Font::metrics(float size) const {
     return {ascent * s, descent * s, gap * s};
 }
 
-int Font::advanceUnits(char32_t cp) const {
+int Font::lookUpAdvance(char32_t cp) const {
     if (cp < kAscii) {
         int& a = asciiAdvances_[cp];
         if (a == kUnknown) {
@@ -79,7 +79,7 @@ float Font::kerning(char32_t left, char32_t right, float size) const {
     return kerningUnits(left, right) * scaleFor(size);
 }
 
-int Font::kerningUnits(char32_t left, char32_t right) const {
+int Font::lookUpKerning(char32_t left, char32_t right) const {
     if (left < kAscii && right < kAscii) {
         if (asciiKernings_.empty()) asciiKernings_.assign(size_t(kAscii) * kAscii, kUnknown);
         int& k = asciiKernings_[size_t(left) * kAscii + right];

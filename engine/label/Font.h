@@ -32,8 +32,17 @@ public:
     bool hasGlyph(char32_t cp) const;
     // The parts of advance and kerning (font units times the scale of a size), for text
     // measured at one size.
-    int advanceUnits(char32_t cp) const;
-    int kerningUnits(char32_t left, char32_t right) const;
+    int advanceUnits(char32_t cp) const {
+        if (cp < kAscii && asciiAdvances_[cp] != kUnknown) return asciiAdvances_[cp];
+        return lookUpAdvance(cp);
+    }
+    int kerningUnits(char32_t left, char32_t right) const {
+        if (left < kAscii && right < kAscii && !asciiKernings_.empty()) {
+            int k = asciiKernings_[size_t(left) * kAscii + right];
+            if (k != kUnknown) return k;
+        }
+        return lookUpKerning(left, right);
+    }
     float scaleFor(float size) const;
 
     // Coverage bitmap of one glyph with the pen at (penX, baselineY) of a top-down canvas;
@@ -48,6 +57,8 @@ private:
         std::vector<uint8_t> coverage;
     };
     Glyph rasterize(char32_t cp, float size, float shiftX) const;
+    int lookUpAdvance(char32_t cp) const;
+    int lookUpKerning(char32_t left, char32_t right) const;
 
     std::string path_;
     std::vector<uint8_t> bytes_;

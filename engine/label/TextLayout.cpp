@@ -168,7 +168,13 @@ Size measureTextUtf8(std::string_view text, const Font* font, const TextLayoutPa
     size_t i = 0;
     auto next = [&](char32_t& c) {
         if (i == text.size()) return false;
-        c = nextCodePoint(text, i);
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            c = byte;
+            ++i;
+        } else {
+            c = nextCodePoint(text, i);
+        }
         return true;
     };
     return measureUnwrapped(next, font, prm);

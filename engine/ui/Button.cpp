@@ -90,10 +90,11 @@ Size Button::fittedSize() const {
 
 void Button::onSizeChanged() {
     const Size& s = getContentSize();
+    Vec2 centre = contentCentre();
     for (ImageNode* n : pictures()) {
         if (!n) continue;
         if (scale9_) n->setPreferredSize(s);
-        n->setPosition(contentCentre());
+        n->setPosition(centre);
     }
 }
 

@@ -69,8 +69,9 @@ Size CheckBox::fittedSize() const {
 }
 
 void CheckBox::onSizeChanged() {
+    Vec2 centre = contentCentre();
     for (ImageNode* n : pictures())
-        if (n) n->setPosition(contentCentre());
+        if (n) n->setPosition(centre);
 }
 
 void CheckBox::onStateChanged() {
