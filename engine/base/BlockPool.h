@@ -16,7 +16,7 @@ public:
 
     static constexpr size_t kStep = 16;
     static constexpr size_t kMaxBlock = 1024;
-    static constexpr size_t kMaxKept = 4096;
+    static constexpr size_t kMaxKept = 1024;
 
     void* allocate(size_t size);
     // `size` is the size the block was allocated with.
