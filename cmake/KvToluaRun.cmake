@@ -37,11 +37,18 @@ file(READ ${tmp_cpp} cpp)
 string(REGEX REPLACE "${stamp_re}" "\\1." cpp "${cpp}")
 # The prelude routes object pushes through kv::script::pushObject.
 string(REPLACE "#include \"tolua++.h\"\n"
-               "#include \"tolua++.h\"\n#include \"engine/script/ScriptObjects.h\"\n" cpp "${cpp}")
+               "#include \"tolua++.h\"\n#include \"engine/script/BindingChecks.h\"\n#include \"engine/script/ScriptObjects.h\"\n"
+               cpp "${cpp}")
 # Static operations accept a dot call on the class table as well as a colon call.
 string(REGEX REPLACE
-       "(#ifndef TOLUA_RELEASE\n tolua_Error tolua_err;\n if \\(\n     !tolua_isusertable\\(tolua_S,1,\"([^\"]+)\",0,&tolua_err\\))"
-       "kv::script::acceptStaticCallWithoutClass(tolua_S, \"\\2\");\n\\1" cpp "${cpp}")
+       "#ifndef TOLUA_RELEASE\n tolua_Error tolua_err;\n if \\(\n     !tolua_isusertable\\(tolua_S,1,\"([^\"]+)\",0,&tolua_err\\)"
+       "#ifdef TOLUA_RELEASE\n kv::script::acceptStaticCallWithoutClass(tolua_S, \"\\1\");\n#else\n tolua_Error tolua_err;\n if (\n     !kv::script::isStaticCall(tolua_S,\"\\1\",&tolua_err)"
+       cpp "${cpp}")
+# The quicker checks of BindingChecks.h; functions are registered with the cache they use.
+string(REPLACE "tolua_function(tolua_S," "kv::script::bindFunction(tolua_S," cpp "${cpp}")
+string(REPLACE "tolua_isusertype(tolua_S," "kv::script::isUserType(tolua_S," cpp "${cpp}")
+string(REPLACE "tolua_tousertype(tolua_S," "kv::script::toUserType(tolua_S," cpp "${cpp}")
+string(REPLACE "tolua_isnoobj(tolua_S," "kv::script::isNoObj(tolua_S," cpp "${cpp}")
 file(WRITE ${OUT_CPP} "${cpp}")
 
 file(READ ${tmp_h} h)
