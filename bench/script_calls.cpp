@@ -10,6 +10,7 @@
 #include "engine/files/FileSystem.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/script/ScriptObjects.h"
+#include "engine/sprite/Sprite.h"
 
 namespace {
 
@@ -36,6 +37,15 @@ lua_State* setUp() {
         lua_State* L = host.state();
         kv::script::push(L, static_cast<kv::Ref*>(o), "kv::Ref");
         lua_setglobal(L, "obj");
+        // A derived object calling a base-class method (the common case in scene code), and an
+        // object with a peer table (fields of its own).
+        kv::Sprite* sprite = kv::Sprite::create();
+        sprite->retain();
+        kv::script::push(L, sprite, "kv::Sprite");
+        lua_setglobal(L, "sprite");
+        auto* withPeer = new BenchRef();
+        kv::script::push(L, static_cast<kv::Ref*>(withPeer), "kv::Ref");
+        lua_setglobal(L, "withPeer");
         lua_register(L, "rawRefCount", rawRefCount);
         lua_register(L, "rawIsAbsolute", rawIsAbsolute);
         // The raw function as a member of the same class, called like the bound one.
@@ -54,6 +64,15 @@ lua_State* setUp() {
             end
             function loop_bound_method(n)
                 local o = obj
+                for i = 1, n do o:refCount() end
+            end
+            function loop_bound_inherited(n)
+                local o = sprite
+                for i = 1, n do o:getTag() end
+            end
+            withPeer.note = 'own field'
+            function loop_bound_method_peer(n)
+                local o = withPeer
                 for i = 1, n do o:refCount() end
             end
             function loop_bound_method_cached(n)
@@ -99,6 +118,12 @@ void BM_RawMethod(benchmark::State& s) {
 void BM_BoundMethod(benchmark::State& s) {
     runLoop(s, "loop_bound_method");
 }
+void BM_BoundInheritedMethod(benchmark::State& s) {
+    runLoop(s, "loop_bound_inherited");
+}
+void BM_BoundMethodOnPeerObject(benchmark::State& s) {
+    runLoop(s, "loop_bound_method_peer");
+}
 void BM_BoundMethodCached(benchmark::State& s) {
     runLoop(s, "loop_bound_method_cached");
 }
@@ -136,6 +161,8 @@ void BM_PushKnownObjectRuntime(benchmark::State& state) {
 BENCHMARK(BM_RawFunction);
 BENCHMARK(BM_RawMethod);
 BENCHMARK(BM_BoundMethod);
+BENCHMARK(BM_BoundInheritedMethod);
+BENCHMARK(BM_BoundMethodOnPeerObject);
 BENCHMARK(BM_BoundMethodCached);
 BENCHMARK(BM_RawStatic);
 BENCHMARK(BM_BoundStatic);

@@ -12,33 +12,41 @@ namespace {
 
 const char kStateKey = 0;  // its address keys this file's per-state table in the registry
 
-// The member lookup, one closure per class metatable. For an object without a peer and a name
-// key it looks through the class chain itself, in the runtime's order (at each level the
-// class's own members, then its variables); it hands everything else to the runtime: objects
-// that may have a peer (which shadows the class), numeric keys, class tables, variables,
-// arrays and misses. The chain (the metatables from the class up, and which of them have
-// variables) is read when the lookup is made: the runtime sets it up only while registering
-// classes, and the lookups are made again after every registration. The members are read live,
-// so methods that scripts add, replace or remove are seen at once.
+// The member lookup, one closure per class metatable. For an object and a name key it looks in
+// the object's peer (whose fields shadow the class), then through the class chain, in the
+// runtime's order (at each level the class's own members, then its variables); it hands
+// everything else to the runtime: objects whose peer is not known, numeric keys, class tables,
+// variables, arrays and misses. The chain (the metatables from the class up, and which of them
+// have variables) is read when the lookup is made: the runtime sets it up only while
+// registering classes, and the lookups are made again after every registration. Members are
+// read live, so methods that scripts add, replace or remove are seen at once.
 //
-// The closure is straight-line code for its chain's shape (no loop, so the compiler traces
-// through it); one chunk per shape is compiled and kept.
+// `peers` maps an object to its peer table (or true: it may have one, ask the runtime); it is
+// weak both ways, so it keeps neither alive. The closure is straight-line code for its chain's
+// shape (no loop, so the compiler traces through it); one chunk per shape is compiled and kept.
 constexpr char kLookupSource[] = R"(
 local concat, loadstring, rawget, type = table.concat, loadstring, rawget, type
 local runtime, peers = ...
 local shapes = {}
 local function compile(shape)
-    local n = #shape
     local src = {"local rawget, type, runtime, peers, chain, variables = ...\n"}
-    for i = 1, n do
+    for i = 1, #shape do
         src[#src + 1] = ("local c%d = chain[%d]\n"):format(i, i)
         if shape:sub(i, i) == "v" then
             src[#src + 1] = ("local v%d = variables[%d]\n"):format(i, i)
         end
     end
-    src[#src + 1] = "return function(o, k)\n" ..
-        "if type(o) == 'userdata' and type(k) == 'string' and not peers[o] then\nlocal m\n"
-    for i = 1, n do
+    src[#src + 1] = [[
+return function(o, k)
+    if type(o) == 'userdata' and type(k) == 'string' then
+        local m = peers[o]
+        if m ~= nil then
+            if m == true then return runtime(o, k) end
+            m = m[k]
+            if m ~= nil then return m end
+        end
+]]
+    for i = 1, #shape do
         src[#src + 1] = ("m = rawget(c%d, k) if m ~= nil then return m end\n"):format(i)
         if shape:sub(i, i) == "v" then
             src[#src + 1] = ("if rawget(v%d, k) ~= nil then return runtime(o, k) end\n"):format(i)
@@ -61,23 +69,26 @@ return function(chain, variables)
 end
 )";
 
-// Marks objects that may have a peer after setpeer-like calls: tolua.setpeer and
-// debug.setfenv go through these wrappers.
+// tolua.setpeer and debug.setfenv keep the peer map up to date.
 constexpr char kPeerSetterSource[] = R"(
 local type, peers = type, ...
+local getpeer = type(tolua) == "table" and tolua.getpeer
 local function track(set)
     if type(set) ~= "function" then return set end
     return function(o, ...)
-        if type(o) == "userdata" then peers[o] = true end
-        return set(o, ...)
+        if type(o) ~= "userdata" then return set(o, ...) end
+        peers[o] = true
+        local r = set(o, ...)
+        if getpeer then peers[o] = getpeer(o) end
+        return r
     end
 end
 if type(tolua) == "table" then tolua.setpeer = track(tolua.setpeer) end
 if type(debug) == "table" then debug.setfenv = track(debug.setfenv) end
 )";
 
-// The runtime's member store, then: when it gave the object a peer, the object is marked.
-// Upvalues: 1 the runtime's handler, 2 the table of marked objects.
+// The runtime's member store, then the object's peer (which the store may have made) goes into
+// the peer map. Upvalues: 1 the runtime's handler, 2 the peer map.
 int trackedNewIndex(lua_State* L) {
     lua_settop(L, 3);
     lua_pushvalue(L, lua_upvalueindex(1));
@@ -87,12 +98,12 @@ int trackedNewIndex(lua_State* L) {
     lua_call(L, 3, 0);
     if (lua_type(L, 1) == LUA_TUSERDATA) {
         lua_getfenv(L, 1);
-        const bool hasPeer = !lua_rawequal(L, -1, TOLUA_NOPEER);
-        lua_pop(L, 1);
-        if (hasPeer) {
+        if (!lua_rawequal(L, -1, TOLUA_NOPEER)) {
             lua_pushvalue(L, 1);
-            lua_pushboolean(L, 1);
+            lua_insert(L, -2);
             lua_rawset(L, lua_upvalueindex(2));
+        } else {
+            lua_pop(L, 1);
         }
     }
     return 0;
@@ -114,13 +125,13 @@ bool runChunk(lua_State* L, const char* source, size_t size, const char* name, i
     return true;
 }
 
-// Pushes this file's per-state table {index, newindex, classes, peers, make, tracked}, made on first
-// use from the runtime's handlers (those of its common class metatable); nil when the binding
+// Pushes this file's per-state table {index, newindex, classes, peers, make, tracked}, made on
+// first use from the runtime's handlers (those of its common class metatable); nil when the binding
 // runtime is not open.
-void pushState(lua_State* L) {
+void pushState(lua_State* L, bool create) {
     lua_pushlightuserdata(L, const_cast<char*>(&kStateKey));
     lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_isnil(L, -1)) return;
+    if (!lua_isnil(L, -1) || !create) return;
     lua_pop(L, 1);
 
     luaL_getmetatable(L, "tolua_commonclass");
@@ -144,9 +155,9 @@ void pushState(lua_State* L) {
     lua_newtable(L);  // the class metatables handled
     lua_setfield(L, state, "classes");
 
-    lua_newtable(L);  // objects that may have a peer; weak, so marking keeps nothing alive
+    lua_newtable(L);  // the peer map
     lua_createtable(L, 0, 1);
-    lua_pushliteral(L, "k");
+    lua_pushliteral(L, "kv");
     lua_setfield(L, -2, "__mode");
     lua_setmetatable(L, -2);
     lua_setfield(L, state, "peers");
@@ -214,9 +225,23 @@ void installLookup(lua_State* L, int state, int mt) {
 
 }  // namespace
 
+void forgetPeer(lua_State* L, int index) {
+    lua_checkstack(L, 4);
+    lua_pushvalue(L, index);
+    pushState(L, false);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "peers");
+        lua_pushvalue(L, -3);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+}
+
 void installFastIndex(lua_State* L) {
     lua_checkstack(L, 16);
-    pushState(L);
+    pushState(L, true);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         return;

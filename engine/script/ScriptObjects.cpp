@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/log/Log.h"
+#include "engine/script/ScriptFastIndex.h"
 #include "engine/script/ScriptHost.h"
 
 namespace kv::script {
@@ -127,6 +128,7 @@ void ScriptHost::dropAddress(void* address) {
             *static_cast<void**>(lua_touserdata(L_, -1)) = nullptr;
             lua_pushvalue(L_, TOLUA_NOPEER);
             lua_setfenv(L_, -2);
+            script::forgetPeer(L_, -1);
             lua_pushlightuserdata(L_, address);
             lua_pushnil(L_);
             lua_rawset(L_, -4);

@@ -97,6 +97,105 @@ TEST_F(BindingsTest, MemberLookupOrder) {
     EXPECT_EQ(global("refs"), "1");
 }
 
+// Every way of giving an object a peer makes the peer shadow the class, also after the lookup
+// ran hot (compiled) on objects without one.
+TEST_F(BindingsTest, PeersShadowTheClassHoweverTheyAreGiven) {
+    ASSERT_TRUE(host().executeString(R"(
+        local function warm(o) local v; for i = 1, 300 do v = o:getValue() end; return v end
+        local a, b, c, d = kvtest.Probe:create(1), kvtest.Probe:create(2),
+                           kvtest.Probe:create(3), kvtest.Probe:create(4)
+        warm(a); warm(b); warm(c); warm(d)
+        tolua.setpeer(a, {getValue = function() return 'setpeer' end})
+        debug.setfenv(b, {getValue = function() return 'setfenv' end})
+        c.getValue = function() return 'store' end
+        results = table.concat({warm(a), warm(b), warm(c), warm(d)}, ',')
+        -- a peer read through its own metatable, a peer replaced, a peer removed
+        tolua.setpeer(d, setmetatable({}, {__index = {getValue = function() return 'meta' end}}))
+        local after = {warm(d)}
+        tolua.setpeer(a, {getValue = function() return 'second' end})
+        after[#after + 1] = warm(a)
+        tolua.setpeer(a, nil)
+        after[#after + 1] = warm(a)
+        afterwards = table.concat(after, ",")
+    )"));
+    EXPECT_EQ(global("results"), "setpeer,setfenv,store,4");
+    EXPECT_EQ(global("afterwards"), "meta,second,1");
+}
+
+// Members are read live: methods added, replaced or removed on a class or a base class after
+// the lookup ran hot are seen at once, in the runtime's order.
+TEST_F(BindingsTest, ClassChangesAreSeenAtOnce) {
+    ASSERT_TRUE(host().executeString(R"(
+        local p = kvtest.Probe:create(5)
+        local function warm(name)
+            local ok, v
+            for i = 1, 300 do ok, v = pcall(function() return p[name](p) end) end
+            return ok and tostring(v) or 'error'
+        end
+        local seen = {warm('refCount'), warm('extra')}
+        function kv.Ref:extra() return 'base' end
+        seen[#seen + 1] = warm('extra')
+        rawset(kvtest.Probe, 'extra', function() return 'class' end)
+        seen[#seen + 1] = warm('extra')
+        rawset(kvtest.Probe, 'extra', nil)
+        seen[#seen + 1] = warm('extra')
+        local bound = kvtest.Probe.getValue
+        kvtest.Probe.getValue = function() return 'replaced' end
+        seen[#seen + 1] = warm('getValue')
+        kvtest.Probe.getValue = bound
+        seen[#seen + 1] = warm('getValue')
+        seen[#seen + 1] = tostring(p.counter) .. '/' .. tostring(p.noSuchMember)
+        seen[#seen + 1] = tostring(p[1])
+        results = table.concat(seen, ',')
+    )"));
+    EXPECT_EQ(global("results"), "1,error,base,class,base,replaced,5,0/nil,nil");
+}
+
+// Argument checks remember what passed; what did not pass keeps failing with the standard text,
+// whichever order the calls come in.
+TEST_F(BindingsTest, RememberedChecksKeepTheirAnswers) {
+    ASSERT_TRUE(host().executeString(R"(
+        p = kvtest.Probe:create(1)
+        m = kvtest.MultiProbe:create()
+        local function try(f) local ok, e = pcall(f); return ok and 'ok' or e end
+        seen = {}
+        for round = 1, 2 do
+            assert(m:getTag() == 7)
+            seen[#seen + 1] = try(function() return p:getValue() end)
+            seen[#seen + 1] = try(function() return p.getValue(m) end)
+            seen[#seen + 1] = try(function() return p:refCount() end)
+            seen[#seen + 1] = try(function() return kv.Ref.refCount(m) end)
+            seen[#seen + 1] = try(function() return kv.Ref.refCount(kvtest.Probe) end)
+            seen[#seen + 1] = try(function() return kvtest.Probe.add(1, 2) end)
+            seen[#seen + 1] = try(function() return kvtest.Probe.add(kvtest.MultiProbe, 1, 2) end)
+        end
+    )"));
+    lua_getglobal(L(), "seen");
+    std::vector<std::string> seen;
+    for (int i = 1; i <= static_cast<int>(lua_objlen(L(), -1)); ++i) {
+        lua_rawgeti(L(), -1, i);
+        seen.emplace_back(lua_tostring(L(), -1));
+        lua_pop(L(), 1);
+    }
+    lua_pop(L(), 1);
+    ASSERT_EQ(seen.size(), 14u);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string* s = &seen[round * 7];
+        EXPECT_EQ(s[0], "ok");
+        EXPECT_NE(s[1].find("argument #1 is 'kvtest::MultiProbe'; 'kvtest::Probe' expected"),
+                  std::string::npos)
+            << s[1];
+        EXPECT_EQ(s[2], "ok");  // a base-class method on a derived object
+        EXPECT_NE(s[3].find("argument #1 is 'kvtest::MultiProbe'; 'kv::Ref' expected"),
+                  std::string::npos)
+            << s[3];
+        EXPECT_NE(s[4].find("error in function 'refCount'"), std::string::npos) << s[4];
+        EXPECT_EQ(s[5], "ok");
+        EXPECT_NE(s[6].find("error in function 'add'"), std::string::npos) << s[6];
+    }
+}
+
 TEST_F(BindingsTest, DestroyedObjectRaisesInvalidSelf) {
     ASSERT_TRUE(host().executeString(R"(
         p = kvtest.Probe:create(5)
