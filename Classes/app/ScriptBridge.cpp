@@ -49,7 +49,7 @@ void pushNode(lua_State* L, const char* fn, T* node, const char* type) {
 
 // Pushes the arguments of `sig` and returns how many went on the stack (room for them is made
 // by the caller).
-int pushArguments(lua_State* L, const char* name, const char* sig, va_list args) {
+inline int pushArguments(lua_State* L, const char* name, const char* sig, va_list args) {
     int n = 0;
     for (const char* p = sig; p && *p; ++p) {
         switch (*p) {
@@ -77,16 +77,22 @@ int pushArguments(lua_State* L, const char* name, const char* sig, va_list args)
     return n;
 }
 
-// Pushes "__G__TRACKBACK__" when it is a function and returns its stack index, else pushes
-// nothing and returns 0. It goes first, so no argument has to move for it.
-int pushHandler(lua_State* L) {
-    lua_pushlstring(L, kTraceback, sizeof kTraceback - 1);
+// Pushes the global `name` (read raw: a strict-mode __index on the globals table must not raise
+// outside a protected call) and returns its type.
+int pushGlobal(lua_State* L, kv::script::NameCache& names, const char* name) {
+    names.push(L, name);
     lua_rawget(L, LUA_GLOBALSINDEX);
-    if (lua_type(L, -1) != LUA_TFUNCTION) {
-        lua_pop(L, 1);
-        return 0;
-    }
-    return lua_gettop(L);
+    return lua_type(L, -1);
+}
+
+// Pushes "__G__TRACKBACK__" when it is a function and returns 1, else pushes nothing and
+// returns 0. It goes first, so no argument has to move for it.
+int pushHandler(lua_State* L, kv::script::NameCache& names) {
+    names.pushLiteral(L, kTraceback);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (lua_type(L, -1) == LUA_TFUNCTION) return 1;
+    lua_pop(L, 1);
+    return 0;
 }
 
 void logCallError(lua_State* L, const char* name) {
@@ -94,30 +100,53 @@ void logCallError(lua_State* L, const char* name) {
     if (lua_type(L, -1) == LUA_TSTRING) kv::log("[LUA ERROR] %s", lua_tostring(L, -1));
 }
 
-// Steps shared by the four calls: the handler, the function, its arguments and the protected
-// call. True with the result (if any) on top. Globals are read raw: a strict-mode __index on the
-// globals table must not raise outside a protected call.
-bool callGlobal(lua_State* L, const char* name, const char* sig, va_list args, int nresults) {
-    if (!name) name = "";
-    const size_t letters = sig ? std::strlen(sig) : 0;
-    if (!lua_checkstack(L, static_cast<int>(letters) + 4)) {
-        kv::log("Error executing %s", name);
-        return false;
+// One typed call of a global function: the handler, the function, its arguments and the
+// protected call. Whatever it pushed goes when it goes, so every path leaves the stack as it
+// found it (counted rather than read back: a call must stay cheap).
+class GlobalCall {
+public:
+    GlobalCall() : host_(kv::ScriptHost::instance()), L_(host_.state()) {}
+    ~GlobalCall() {
+        if (pushed_) lua_pop(L_, pushed_);
     }
-    const int handler = pushHandler(L);
-    lua_pushstring(L, name);
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    if (lua_type(L, -1) != LUA_TFUNCTION) {
-        kv::log("%s is not a function. Error.", name);
-        return false;
+    GlobalCall(const GlobalCall&) = delete;
+    GlobalCall& operator=(const GlobalCall&) = delete;
+
+    lua_State* state() const { return L_; }
+
+    // True with the results (if any) on top.
+    bool run(const char* name, const char* sig, va_list args, int nresults) {
+        if (!name) name = "";
+        int letters = 0;
+        if (sig) {
+            while (sig[letters]) ++letters;
+        }
+        if (!lua_checkstack(L_, letters + 3)) {
+            kv::log("Error executing %s", name);
+            return false;
+        }
+        kv::script::NameCache& names = host_.names();
+        const int handler = pushHandler(L_, names);
+        pushed_ = handler + 1;
+        if (pushGlobal(L_, names, name) != LUA_TFUNCTION) {
+            kv::log("%s is not a function. Error.", name);
+            return false;
+        }
+        const int n = pushArguments(L_, name, sig, args);
+        const int status = lua_pcall(L_, n, nresults, handler ? -(n + 2) : 0);
+        if (status != 0) {
+            logCallError(L_, name);  // the error value took the function's place
+            return false;
+        }
+        pushed_ = handler + nresults;
+        return true;
     }
-    const int n = pushArguments(L, name, sig, args);
-    if (lua_pcall(L, n, nresults, handler) != 0) {
-        logCallError(L, name);
-        return false;
-    }
-    return true;
-}
+
+private:
+    kv::ScriptHost& host_;
+    lua_State* L_;
+    int pushed_ = 0;
+};
 
 // The result on top as a number: numbers and numeric texts (the language's own conversion).
 bool resultNumber(lua_State* L, double* out) {
@@ -131,11 +160,10 @@ lua_State* scriptState() {
 
 // The number `name` returns; 0 (logged) when the call fails or the result is not a number.
 double callForNumber(const char* name, const char* sig, va_list args) {
-    lua_State* L = scriptState();
-    StackGuard guard(L);
-    if (!callGlobal(L, name, sig, args, 1)) return 0;
+    GlobalCall call;
+    if (!call.run(name, sig, args, 1)) return 0;
     double d = 0;
-    if (!resultNumber(L, &d)) {
+    if (!resultNumber(call.state(), &d)) {
         kv::log("Error executing %s", name);
         return 0;
     }
@@ -152,20 +180,19 @@ int toInt(double d) {
 }  // namespace
 
 void executeVoidFunc(const char* name, const char* sig, ...) {
-    lua_State* L = scriptState();
-    StackGuard guard(L);
+    GlobalCall call;
     va_list args;
     va_start(args, sig);
-    callGlobal(L, name, sig, args, 0);
+    call.run(name, sig, args, 0);
     va_end(args);
 }
 
 std::string executeStringFunc(const char* name, const char* sig, ...) {
-    lua_State* L = scriptState();
-    StackGuard guard(L);
+    GlobalCall call;
+    lua_State* L = call.state();
     va_list args;
     va_start(args, sig);
-    bool ok = callGlobal(L, name, sig, args, 1);
+    bool ok = call.run(name, sig, args, 1);
     va_end(args);
     if (!ok) return "";
     const int type = lua_type(L, -1);
@@ -198,10 +225,9 @@ std::string getFilteredName(const char* text) {
     lua_State* L = scriptState();
     StackGuard guard(L);
     if (!lua_checkstack(L, 4)) return "invalid";
-    const int handler = pushHandler(L);
-    lua_pushliteral(L, "_getFilteredName");
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    if (lua_type(L, -1) != LUA_TFUNCTION) {
+    kv::script::NameCache& names = kv::ScriptHost::instance().names();
+    const int handler = pushHandler(L, names) ? lua_gettop(L) : 0;
+    if (pushGlobal(L, names, "_getFilteredName") != LUA_TFUNCTION) {
         kv::log("Invalid lua function");
         return "invalid";
     }

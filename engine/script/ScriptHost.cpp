@@ -59,6 +59,7 @@ void ScriptHost::open() {
 
 void ScriptHost::close() {
     handlers_.clear();
+    names_.reset();
     aliases_.clear();
     uboxRefs_.clear();
     lua_State* L = L_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/script/ScriptHandlerMgr.h"
+#include "engine/script/ScriptNames.h"
 
 struct lua_State;
 
@@ -27,6 +28,8 @@ public:
 
     lua_State* state() const { return L_; }
     ScriptHandlerMgr& handlers() { return handlers_; }
+    // Interned names for frequent lookups of globals by name (see NameCache).
+    script::NameCache& names() { return names_; }
 
     // Closes the state and opens a fresh one (handlers, module paths and the loaded modules go
     // with it; the key stays). Never call it from inside a script call.
@@ -76,6 +79,7 @@ private:
 
     lua_State* L_ = nullptr;
     ScriptHandlerMgr handlers_;
+    script::NameCache names_;
     std::string key_;
     std::string signature_;
     std::vector<std::string> modulePaths_;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "AppFixture.h"
 #include "app/ScriptBridge.h"
@@ -136,6 +139,29 @@ TEST_F(ScriptBridgeTest, MissingFunctionGivesTheNeutralResult) {
         EXPECT_EQ(executeIntegerFunc(name, "d", 1), 0);
         EXPECT_EQ(log_.count(std::string(name) + " is not a function. Error."), 4u);
     }
+}
+
+// Names are remembered by address: a buffer reused for another name, or refilled after the
+// function it named was replaced, still calls what the text names now.
+TEST_F(ScriptBridgeTest, NamesAreReadFromTheTextEachCall) {
+    const std::string longName(60, 'n');
+    run("function first() return 1 end function second() return 2 end function " + longName +
+        "() return 3 end");
+    char name[80];
+    int got[5];
+    std::snprintf(name, sizeof name, "first");
+    got[0] = executeIntegerFunc(name, "");
+    std::snprintf(name, sizeof name, "second");
+    got[1] = executeIntegerFunc(name, "");
+    std::snprintf(name, sizeof name, "%s", longName.c_str());
+    got[2] = executeIntegerFunc(name, "");
+    got[3] = executeIntegerFunc(name, "");
+    run("function " + longName + "() return 4 end");
+    got[4] = executeIntegerFunc(name, "");
+    EXPECT_EQ(std::vector<int>(got, got + 5), (std::vector<int>{1, 2, 3, 3, 4}));
+    std::snprintf(name, sizeof name, "firs");
+    EXPECT_EQ(executeIntegerFunc(name, ""), 0);
+    EXPECT_TRUE(log_.contains("firs is not a function. Error."));
 }
 
 TEST_F(ScriptBridgeTest, ErrorsGoThroughTheTracebackHandlerOnce) {
