@@ -1,6 +1,8 @@
 // Cost of calling native code from scripts: tolua++-generated static and member calls against a
 // hand-written lua_CFunction doing the same work without checks. Each iteration runs a script
-// loop of kCalls calls; items/s is calls per second.
+// loop of kCalls calls; items/s is calls per second. The loops run compiled, as scripts do on the
+// device; the *Interpreted pair turns the compiler off for comparison (the member lookup is a
+// script function, which the compiler traces through and the interpreter runs step by step).
 #include <benchmark/benchmark.h>
 #include <tolua++.h>
 
@@ -95,8 +97,10 @@ lua_State* setUp() {
     return kv::ScriptHost::instance().state();
 }
 
-void runLoop(benchmark::State& state, const char* loop) {
+void runLoop(benchmark::State& state, const char* loop, bool compiled = true) {
     lua_State* L = setUp();
+    kv::ScriptHost& host = kv::ScriptHost::instance();
+    if (!compiled) host.executeString("jit.flush(); jit.off()");
     for (auto _ : state) {
         lua_getglobal(L, loop);
         lua_pushinteger(L, kCalls);
@@ -106,6 +110,7 @@ void runLoop(benchmark::State& state, const char* loop) {
             break;
         }
     }
+    if (!compiled) host.executeString("jit.on()");
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 
@@ -126,6 +131,12 @@ void BM_BoundMethodOnPeerObject(benchmark::State& s) {
 }
 void BM_BoundMethodCached(benchmark::State& s) {
     runLoop(s, "loop_bound_method_cached");
+}
+void BM_RawFunctionInterpreted(benchmark::State& s) {
+    runLoop(s, "loop_raw_function", false);
+}
+void BM_BoundMethodInterpreted(benchmark::State& s) {
+    runLoop(s, "loop_bound_method", false);
 }
 void BM_RawStatic(benchmark::State& s) {
     runLoop(s, "loop_raw_static");
@@ -164,6 +175,8 @@ BENCHMARK(BM_BoundMethod);
 BENCHMARK(BM_BoundInheritedMethod);
 BENCHMARK(BM_BoundMethodOnPeerObject);
 BENCHMARK(BM_BoundMethodCached);
+BENCHMARK(BM_RawFunctionInterpreted);
+BENCHMARK(BM_BoundMethodInterpreted);
 BENCHMARK(BM_RawStatic);
 BENCHMARK(BM_BoundStatic);
 BENCHMARK(BM_PushKnownObject);
