@@ -44,7 +44,13 @@ string(REGEX REPLACE
        "#ifndef TOLUA_RELEASE\n tolua_Error tolua_err;\n if \\(\n     !tolua_isusertable\\(tolua_S,1,\"([^\"]+)\",0,&tolua_err\\)"
        "#ifdef TOLUA_RELEASE\n kv::script::acceptStaticCallWithoutClass(tolua_S, \"\\1\");\n#else\n tolua_Error tolua_err;\n if (\n     !kv::script::isStaticCall(tolua_S,\"\\1\",&tolua_err)"
        cpp "${cpp}")
-# The quicker checks of BindingChecks.h; functions are registered with the cache they use.
+# The quicker checks of BindingChecks.h; functions are registered with the cache they use. A
+# function that checks and then reads an object in argument 1 reads it from what the check saw
+# (no "}" comes between the two within a function).
+string(REGEX REPLACE
+       "\n{\n#ifndef TOLUA_RELEASE\n tolua_Error tolua_err;\n if \\(\n     !tolua_isusertype\\(tolua_S,1,([^}]*)tolua_tousertype\\(tolua_S,1,0\\)"
+       "\n{\n void* kvSelf = nullptr;\n#ifndef TOLUA_RELEASE\n tolua_Error tolua_err;\n if (\n     !kv::script::isSelf(tolua_S,&kvSelf,\\1kv::script::selfOr(tolua_S,kvSelf)"
+       cpp "${cpp}")
 string(REPLACE "tolua_function(tolua_S," "kv::script::bindFunction(tolua_S," cpp "${cpp}")
 string(REPLACE "tolua_isusertype(tolua_S," "kv::script::isUserType(tolua_S," cpp "${cpp}")
 string(REPLACE "tolua_tousertype(tolua_S," "kv::script::toUserType(tolua_S," cpp "${cpp}")

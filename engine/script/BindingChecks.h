@@ -67,6 +67,12 @@ int isUserTypeSlow(lua_State* L, CheckCache* cache, int lo, const char* type, in
                    tolua_Error* err);
 int isStaticCallSlow(lua_State* L, CheckCache* cache, const char* type, tolua_Error* err);
 
+// tolua_tousertype: the object pointer of a userdata, the runtime's answer for anything else.
+inline void* toUserType(lua_State* L, int narg, void* def) {
+    if (void* u = lua_touserdata(L, narg)) return *static_cast<void**>(u);
+    return tolua_tousertype(L, narg, def);
+}
+
 // tolua_isusertype.
 inline int isUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
     CheckCache* cache = runningCheckCache(L);
@@ -78,6 +84,27 @@ inline int isUserType(lua_State* L, int lo, const char* type, int def, tolua_Err
     return isUserTypeSlow(L, cache, lo, type, def, err);
 }
 
+// tolua_isusertype on argument 1, also giving its userdata block in `self` when the answer was
+// remembered (the object is then read from it by selfOr without asking again).
+inline int isSelf(lua_State* L, void** self, const char* type, int def, tolua_Error* err) {
+    CheckCache* cache = runningCheckCache(L);
+    void* u = lua_touserdata(L, 1);
+    if (cache && u && lua_getmetatable(L, 1)) {
+        const void* mt = lua_topointer(L, -1);
+        lua_pop(L, 1);
+        if (cache->hasUserType(type, mt)) {
+            *self = u;
+            return 1;
+        }
+    }
+    return isUserTypeSlow(L, cache, 1, type, def, err);
+}
+
+// The object of argument 1 after isSelf: tolua_tousertype.
+inline void* selfOr(lua_State* L, void* self) {
+    return self ? *static_cast<void**>(self) : toUserType(L, 1, nullptr);
+}
+
 // The first check of a static operation: lets the class table be left out of a dot call (see
 // acceptStaticCallWithoutClass), then tolua_isusertable on argument 1.
 inline int isStaticCall(lua_State* L, const char* type, tolua_Error* err) {
@@ -85,12 +112,6 @@ inline int isStaticCall(lua_State* L, const char* type, tolua_Error* err) {
     if (cache && lua_type(L, 1) == LUA_TTABLE && cache->hasClassTable(type, lua_topointer(L, 1)))
         return 1;
     return isStaticCallSlow(L, cache, type, err);
-}
-
-// tolua_tousertype: the object pointer of a userdata, the runtime's answer for anything else.
-inline void* toUserType(lua_State* L, int narg, void* def) {
-    if (void* u = lua_touserdata(L, narg)) return *static_cast<void**>(u);
-    return tolua_tousertype(L, narg, def);
 }
 
 // tolua_isnoobj.
