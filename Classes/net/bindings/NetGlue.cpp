@@ -2,27 +2,10 @@
 
 #include <tolua++.h>
 
-#include "engine/script/ScriptHost.h"
+#include "engine/script/bindings/GlueSupport.h"
 #include "net/CMessageMgr.h"
 
-namespace {
-
-// The registered handler, or a script error in the generated bindings' words. Raises before
-// any native object is made, so nothing is skipped by the error's jump.
-int takeHandler(lua_State* L, int index, int argument, const char* fn) {
-    if (index == 0 || !lua_isfunction(L, index)) {
-        tolua_Error err;
-        err.index = index == 0 ? argument : index;
-        err.array = 0;
-        err.type = "function";
-        lua_pushfstring(L, "#ferror in function '%s'.", fn);
-        tolua_error(L, lua_tostring(L, -1), &err);
-        return 0;
-    }
-    return kv::ScriptHost::instance().handlers().registerHandler(L, index);
-}
-
-}  // namespace
+using kv::script::takeHandler;
 
 void RequestPost2(CMessageMgr* self, lua_State* L, const char* url, const char* act,
                   const char* mod, const char* args, int handler) {

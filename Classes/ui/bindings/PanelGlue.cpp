@@ -4,24 +4,11 @@
 
 #include "Classes/ui/BasePanelEx.h"
 #include "Classes/ui/MessageBox.h"
-#include "engine/script/ScriptHost.h"
+#include "engine/script/bindings/GlueSupport.h"
+
+using kv::script::takeHandler;
 
 namespace {
-
-// The registered handler; 0 for nil when `nilAllowed`; otherwise a script error in the
-// generated bindings' words, raised before anything native changes.
-int takeHandler(lua_State* L, int index, int argument, const char* fn, bool nilAllowed) {
-    if (index != 0 && lua_isfunction(L, index))
-        return kv::ScriptHost::instance().handlers().registerHandler(L, index);
-    if (nilAllowed && (index == 0 || lua_isnoneornil(L, index))) return 0;
-    tolua_Error err;
-    err.index = index == 0 ? argument : index;
-    err.array = 0;
-    err.type = "function";
-    lua_pushfstring(L, "#ferror in function '%s'.", fn);
-    tolua_error(L, lua_tostring(L, -1), &err);
-    return 0;
-}
 
 using Slot = void (BasePanelEx::*)(int);
 

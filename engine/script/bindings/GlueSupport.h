@@ -60,6 +60,21 @@ inline int argumentError(lua_State* L, const char* fn, tolua_Error* err) {
     return 0;
 }
 
+// The script function at `index` (0: not given) registered as a handler; 0 for nil when
+// `nilAllowed`; otherwise a script error naming argument `argument` (when not given) in the
+// generated bindings' words, raised before anything native changes.
+inline int takeHandler(lua_State* L, int index, int argument, const char* fn,
+                       bool nilAllowed = false) {
+    if (index != 0 && lua_isfunction(L, index))
+        return ScriptHost::instance().handlers().registerHandler(L, index);
+    if (nilAllowed && (index == 0 || lua_isnoneornil(L, index))) return 0;
+    tolua_Error err;
+    err.index = index == 0 ? argument : index;
+    err.array = 0;
+    err.type = "function";
+    return argumentError(L, fn, &err);
+}
+
 // Adds a function to a bound class (methods and static functions live in the class table).
 inline void setMethod(lua_State* L, const char* type, const char* name, lua_CFunction fn) {
     luaL_getmetatable(L, type);
