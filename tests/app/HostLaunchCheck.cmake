@@ -1,6 +1,7 @@
 # kelvora-host --content content --frames 400 from a fresh writable directory: the start-up
 # script runs, the logo scene shows, and the main scene replaces it once the logo has played.
 # In: HOST, CONTENT, BUILD_CONTENT, WORK.
+include(${CMAKE_CURRENT_LIST_DIR}/../support/LogOrder.cmake)
 file(REMOVE_RECURSE ${WORK})
 execute_process(
   COMMAND ${HOST} --writable ${WORK}/writable --content ${CONTENT} --content ${BUILD_CONTENT}
@@ -23,14 +24,7 @@ set(expected
     "logo scene: leaving for the main scene at "
     "main scene: entered"
     "host: played 400 frames")
-set(rest "${log}")
-foreach(line IN LISTS expected)
-  string(FIND "${rest}" "${line}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "missing or out of order: \"${line}\"\n--- log ---\n${log}")
-  endif()
-  string(SUBSTRING "${rest}" ${at} -1 rest)
-endforeach()
+kv_expect_in_order("${log}" ${expected})
 
 # The logo plays 3 s (0.5 wait, 0.5 in, 1.5 hold, 0.5 out) before it gives way; the time logged
 # is the director's clock before the frame that ends it.

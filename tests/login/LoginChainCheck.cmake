@@ -2,6 +2,7 @@
 # scripts open the main city (the host taps the notice's OK and the login's enter button): every
 # step of the login must show in the log, in order, and the player's data must have arrived.
 # In: HOST, CONTENT, WORK.
+include(${CMAKE_CURRENT_LIST_DIR}/../support/LogOrder.cmake)
 file(REMOVE_RECURSE ${WORK})
 execute_process(
   COMMAND ${HOST} --writable ${WORK}/writable --content ${CONTENT} --devserver
@@ -43,14 +44,7 @@ set(expected
     "C++ OnLoginResponse calling.....first........"
     "[Lua] login: opening the main city"
     "[Lua] city: main city shown")
-set(rest "${log}")
-foreach(line IN LISTS expected)
-  string(FIND "${rest}" "${line}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "missing or out of order: \"${line}\"\n--- log ---\n${log}")
-  endif()
-  string(SUBSTRING "${rest}" ${at} -1 rest)
-endforeach()
+kv_expect_in_order("${log}" ${expected})
 # The user data arrived: the player's level comes from the sample player's login data.
 if(NOT log MATCHES "SDK player info: uid 1, level [1-9][0-9]*, first login 1")
   message(FATAL_ERROR "the login data did not reach the player:\n${log}")

@@ -1,0 +1,11 @@
+# kv_expect_in_order(LOG LINES...): every fragment must appear in LOG, each after the one before.
+function(kv_expect_in_order log)
+  set(rest "${log}")
+  foreach(line IN LISTS ARGN)
+    string(FIND "${rest}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "missing or out of order: \"${line}\"\n--- log ---\n${log}")
+    endif()
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
+endfunction()
