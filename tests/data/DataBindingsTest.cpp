@@ -4,6 +4,7 @@
 
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/data/VipProfile.h"
+#include "ScriptEval.h"
 #include "app/bindings/GameBindings.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
@@ -29,16 +30,7 @@ protected:
         kv::FileSystem::instance().setSearchPaths(saved_);
     }
     static kv::ScriptHost& host() { return kv::ScriptHost::instance(); }
-    // Runs `expr` in protected mode; its value (or the error) as text.
-    std::string eval(const std::string& expr) {
-        lua_State* L = host().state();
-        EXPECT_TRUE(host().executeString("ok, result = pcall(function() return " + expr +
-                                         " end) result = tostring(result)"));
-        lua_getglobal(L, "result");
-        std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return v;
-    }
+    static std::string eval(const std::string& expr) { return kvtest::evalProtected(expr); }
 
     kv::LogCapture log_;
     std::vector<std::string> saved_;

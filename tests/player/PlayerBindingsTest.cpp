@@ -2,21 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
+#include "ScriptEval.h"
 
 namespace {
 
 class PlayerBindingsTest : public playertest::PlayerTest {
 protected:
-    // Runs `expr` in protected mode; its value (or the error) as text.
-    std::string eval(const std::string& expr) {
-        lua_State* L = host().state();
-        EXPECT_TRUE(host().executeString("ok, result = pcall(function() return " + expr +
-                                         " end) result = tostring(result)"));
-        lua_getglobal(L, "result");
-        std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return v;
-    }
+    static std::string eval(const std::string& expr) { return kvtest::evalProtected(expr); }
 };
 
 TEST_F(PlayerBindingsTest, RegistryFromScripts) {

@@ -4,6 +4,7 @@
 #include "Classes/util/Snd.h"
 #include "Classes/util/SoundMgr.h"
 #include "PanelFixture.h"
+#include "ScriptEval.h"
 #include "app/bindings/GameBindings.h"
 
 namespace {
@@ -25,15 +26,7 @@ protected:
         ASSERT_TRUE(kv::ScriptHost::instance().executeString(code)) << code;
     }
     // The value of `expr` (or the error it raised) as text.
-    std::string eval(const std::string& expr) {
-        lua_State* L = kv::ScriptHost::instance().state();
-        EXPECT_TRUE(kv::ScriptHost::instance().executeString(
-            "ok, result = pcall(function() return " + expr + " end) result = tostring(result)"));
-        lua_getglobal(L, "result");
-        std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return v;
-    }
+    static std::string eval(const std::string& expr) { return kvtest::evalProtected(expr); }
 };
 
 TEST_F(PanelBindingsTest, AScriptPanelHearsItsEvents) {
