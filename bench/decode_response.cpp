@@ -2,16 +2,16 @@
 // against the same steps done directly (outer parse, base64 decode, zlib inflate into a fixed
 // buffer, RapidJSON parse of the payload).
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "Classes/net/CMessageMgr.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/crypto/Base64.h"
-#include "net/CMessageMgr.h"
-#include "rapidjson/document.h"
 
 namespace {
 

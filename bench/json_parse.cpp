@@ -1,11 +1,11 @@
 // Parse speed of kv::JsonDocument against a plain RapidJSON DOM parse of the same text.
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include <cstdint>
 #include <string>
 
 #include "engine/json/JsonDocument.h"
-#include "rapidjson/document.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <lua.hpp>
 
-#include "app/ScriptBridge.h"
+#include "Classes/app/ScriptBridge.h"
 #include "engine/script/ScriptHost.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // run. The ingest is timed on the parsed answer, with the scripts told of every creation
 // (pool functions that do nothing) and with notifications muted (the model's own work).
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,6 @@
 #include "engine/json/JsonDocument.h"
 #include "engine/log/Log.h"
 #include "engine/script/ScriptHost.h"
-#include "rapidjson/document.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chat/WordFilter.h"
+#include "Classes/chat/WordFilter.h"
 
 namespace {
 

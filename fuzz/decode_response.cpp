@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "Classes/net/CMessageMgr.h"
 #include "engine/crypto/Base64.h"
 #include "engine/log/Log.h"
-#include "net/CMessageMgr.h"
 
 namespace {
 

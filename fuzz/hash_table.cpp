@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Classes/net/AssetsHashTable.h"
+#include "Classes/net/AssetsStorage.h"
 #include "engine/log/Log.h"
-#include "net/AssetsHashTable.h"
-#include "net/AssetsStorage.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kv::setLogEcho(false);

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/ServerList.h"
 #include "engine/log/Log.h"
-#include "net/CGlobalData.h"
-#include "net/ServerList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {

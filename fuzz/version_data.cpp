@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "Classes/net/AssetsVersionData.h"
 #include "engine/log/Log.h"
-#include "net/AssetsVersionData.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kv::setLogEcho(false);

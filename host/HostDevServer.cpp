@@ -1,9 +1,9 @@
 #include "host/HostDevServer.h"
 
+#include "Classes/net/CGlobalData.h"
+#include "Classes/player/Userdata.h"
 #include "engine/config/DeploySettings.h"
 #include "engine/log/Log.h"
-#include "net/CGlobalData.h"
-#include "player/Userdata.h"
 
 #if KV_HAVE_DEVSERVER
 #include "devserver/DevServer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "app/AppStart.h"
+#include "Classes/app/AppStart.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"

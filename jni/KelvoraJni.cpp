@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/AppStart.h"
-#include "app/NativeEntries.h"
+#include "Classes/app/AppStart.h"
+#include "Classes/app/NativeEntries.h"
 #include "engine/platform/java/Java.h"
 #include "engine/platform/java/jni/JniJavaBridge.h"
 #include "jni/JniStrings.h"

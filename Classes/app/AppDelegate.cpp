@@ -1,14 +1,14 @@
-#include "app/AppDelegate.h"
+#include "Classes/app/AppDelegate.h"
 
 #include <algorithm>
 
-#include "app/AppHooks.h"
-#include "app/CoreLua.h"
-#include "app/DesignResolution.h"
-#include "app/FileUtil.h"
-#include "app/MainLayer.h"
-#include "app/PreLoginScene.h"
-#include "app/bindings/GameBindings.h"
+#include "Classes/app/AppHooks.h"
+#include "Classes/app/CoreLua.h"
+#include "Classes/app/DesignResolution.h"
+#include "Classes/app/FileUtil.h"
+#include "Classes/app/MainLayer.h"
+#include "Classes/app/PreLoginScene.h"
+#include "Classes/app/bindings/GameBindings.h"
 #include "engine/audio/Audio.h"
 #include "engine/config/DeploySettings.h"
 #include "engine/director/Director.h"

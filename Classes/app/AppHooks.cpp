@@ -1,4 +1,4 @@
-#include "app/AppHooks.h"
+#include "Classes/app/AppHooks.h"
 
 #include "engine/log/Log.h"
 

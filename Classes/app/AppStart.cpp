@@ -1,14 +1,14 @@
-#include "app/AppStart.h"
+#include "Classes/app/AppStart.h"
 
 #include <memory>
 
-#include "app/AppDelegate.h"
+#include "Classes/app/AppDelegate.h"
+#include "Classes/net/LoginServices.h"
+#include "Classes/net/NetServices.h"
+#include "Classes/player/PlayerServices.h"
+#include "Classes/player/UserdataServices.h"
+#include "Classes/ui/PanelServices.h"
 #include "engine/director/Director.h"
-#include "net/LoginServices.h"
-#include "net/NetServices.h"
-#include "player/PlayerServices.h"
-#include "player/UserdataServices.h"
-#include "ui/PanelServices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/CoreLua.h"
+#include "Classes/app/CoreLua.h"
 
 #include <lua.hpp>
 #include <string>

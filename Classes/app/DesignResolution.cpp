@@ -1,4 +1,4 @@
-#include "app/DesignResolution.h"
+#include "Classes/app/DesignResolution.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/DeviceInfo.h"
+#include "Classes/app/DeviceInfo.h"
 
 #if defined(__ANDROID__)
 #include <sys/system_properties.h>

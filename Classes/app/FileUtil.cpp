@@ -1,4 +1,4 @@
-#include "app/FileUtil.h"
+#include "Classes/app/FileUtil.h"
 
 #include "engine/files/FileSystem.h"
 

@@ -1,7 +1,7 @@
-#include "app/GameLayer.h"
+#include "Classes/app/GameLayer.h"
 
-#include "app/AppHooks.h"
-#include "data/LocalText.h"
+#include "Classes/app/AppHooks.h"
+#include "Classes/data/LocalText.h"
 #include "engine/log/Log.h"
 #include "engine/platform/java/Java.h"
 

@@ -1,4 +1,4 @@
-#include "app/LogFile.h"
+#include "Classes/app/LogFile.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/MainCityScripts.h"
+#include "Classes/app/MainCityScripts.h"
 
 #include "engine/script/ScriptHost.h"
 

@@ -1,17 +1,17 @@
-#include "app/MainLayer.h"
+#include "Classes/app/MainLayer.h"
 
 #include <cstdio>
 #include <vector>
 
+#include "Classes/chat/WordFilter.h"
 #include "Classes/data/GameDataMgr.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/CLoginMgr.h"
 #include "Classes/player/VXObjectManager.h"
-#include "chat/WordFilter.h"
+#include "Classes/ui/root_ui_impl.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/log/Log.h"
 #include "engine/platform/NotificationCenter.h"
-#include "net/CGlobalData.h"
-#include "net/CLoginMgr.h"
-#include "ui/root_ui_impl.h"
 
 namespace {
 

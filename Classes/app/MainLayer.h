@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/GameLayer.h"
+#include "Classes/app/GameLayer.h"
 
 namespace kv {
 class JsonDocument;

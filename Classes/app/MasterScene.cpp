@@ -1,7 +1,7 @@
-#include "app/MasterScene.h"
+#include "Classes/app/MasterScene.h"
 
-#include "app/AppHooks.h"
-#include "app/MainLayer.h"
+#include "Classes/app/AppHooks.h"
+#include "Classes/app/MainLayer.h"
 #include "engine/log/Log.h"
 
 MasterScene* MasterScene::create() {

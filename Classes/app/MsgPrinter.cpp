@@ -1,4 +1,4 @@
-#include "app/MsgPrinter.h"
+#include "Classes/app/MsgPrinter.h"
 
 #include "engine/log/Log.h"
 

@@ -1,4 +1,4 @@
-#include "app/NotificationPolicy.h"
+#include "Classes/app/NotificationPolicy.h"
 
 #include <algorithm>
 

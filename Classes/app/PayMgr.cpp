@@ -1,10 +1,10 @@
-#include "app/PayMgr.h"
+#include "Classes/app/PayMgr.h"
 
+#include "Classes/net/CMessageMgr.h"
 #include "Classes/player/VXObjectManager.h"
 #include "Classes/player/VXSelfObject.h"
 #include "engine/director/Director.h"
 #include "engine/log/Log.h"
-#include "net/CMessageMgr.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/ScriptBridge.h"
+#include "Classes/app/ScriptBridge.h"
 
 #include <tolua++.h>
 

@@ -1,18 +1,18 @@
-#include "app/Third.h"
+#include "Classes/app/Third.h"
 
 #include <cstdio>
 #include <ctime>
 
+#include "Classes/app/KelvoraActivity.h"
+#include "Classes/app/PayMgr.h"
 #include "Classes/data/LocalText.h"
-#include "app/KelvoraActivity.h"
-#include "app/PayMgr.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/MessageHooks.h"
 #include "engine/config/DeploySettings.h"
 #include "engine/crypto/Md5.h"
 #include "engine/director/Director.h"
 #include "engine/log/Log.h"
 #include "engine/settings/UserSettings.h"
-#include "net/CGlobalData.h"
-#include "net/MessageHooks.h"
 
 namespace {
 

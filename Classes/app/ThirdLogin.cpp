@@ -1,10 +1,10 @@
 // The SDK login result: the first step of the login chain.
-#include "app/Third.h"
+#include "Classes/app/Third.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/CLoginMgr.h"
+#include "Classes/player/Userdata.h"
 #include "engine/log/Log.h"
 #include "engine/settings/UserSettings.h"
-#include "net/CGlobalData.h"
-#include "net/CLoginMgr.h"
-#include "player/Userdata.h"
 
 void Third::setInfo(const std::string& uid, const std::string& token, const std::string& channel) {
     CLoginMgr* login = CLoginMgr::GetInst();

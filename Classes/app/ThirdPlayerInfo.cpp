@@ -1,15 +1,15 @@
 // What the SDK is told about the player: the player information and a purchase.
 #include <string>
 
+#include "Classes/app/KelvoraActivity.h"
+#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/Third.h"
+#include "Classes/net/CGlobalData.h"
 #include "Classes/player/PlayerCore.h"
 #include "Classes/player/Userdata.h"
 #include "Classes/player/VXObjectManager.h"
 #include "Classes/player/VXSelfObject.h"
-#include "app/KelvoraActivity.h"
-#include "app/ScriptBridge.h"
-#include "app/Third.h"
 #include "engine/log/Log.h"
-#include "net/CGlobalData.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "chat/WordFilter.h"
+#include "Classes/chat/WordFilter.h"
 
 #include <algorithm>
 #include <cstring>

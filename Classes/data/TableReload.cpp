@@ -1,6 +1,6 @@
-#include "data/TableReload.h"
+#include "Classes/data/TableReload.h"
 
-#include "data/GameDataMgr.h"
+#include "Classes/data/GameDataMgr.h"
 #include "engine/log/Log.h"
 
 TableReload& TableReload::instance() {

@@ -1,4 +1,4 @@
-#include "net/AssetsFetch.h"
+#include "Classes/net/AssetsFetch.h"
 
 #include <curl/curl.h>
 

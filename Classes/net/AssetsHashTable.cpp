@@ -1,4 +1,4 @@
-#include "net/AssetsHashTable.h"
+#include "Classes/net/AssetsHashTable.h"
 
 #include <cctype>
 

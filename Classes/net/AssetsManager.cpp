@@ -1,15 +1,15 @@
-#include "net/AssetsManager.h"
+#include "Classes/net/AssetsManager.h"
 
 #include <climits>
 #include <cstdio>
 
+#include "Classes/net/AssetsFetch.h"
+#include "Classes/net/AssetsStorage.h"
 #include "engine/crypto/Md5.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
 #include "engine/settings/UserSettings.h"
-#include "net/AssetsFetch.h"
-#include "net/AssetsStorage.h"
 
 namespace {
 

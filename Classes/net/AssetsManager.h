@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "net/AssetsHashTable.h"
-#include "net/AssetsMessageQueue.h"
-#include "net/AssetsVersionData.h"
+#include "Classes/net/AssetsHashTable.h"
+#include "Classes/net/AssetsMessageQueue.h"
+#include "Classes/net/AssetsVersionData.h"
 
 // Hears the update engine's events, on the main thread.
 class AssetsManagerDelegateProtocol {

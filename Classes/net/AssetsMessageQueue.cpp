@@ -1,4 +1,4 @@
-#include "net/AssetsMessageQueue.h"
+#include "Classes/net/AssetsMessageQueue.h"
 
 void AssetsMessageQueue::push(AssetsMessage message) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -1,4 +1,4 @@
-#include "net/AssetsStorage.h"
+#include "Classes/net/AssetsStorage.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

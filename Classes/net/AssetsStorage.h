@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/AssetsHashTable.h"
+#include "Classes/net/AssetsHashTable.h"
 
 // Joins two path parts: a "/" goes between them only when the left part is non-empty and does
 // not already end with one; backslashes become forward slashes.

@@ -1,4 +1,4 @@
-#include "net/AssetsVersionData.h"
+#include "Classes/net/AssetsVersionData.h"
 
 #include <cctype>
 

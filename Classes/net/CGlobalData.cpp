@@ -1,4 +1,4 @@
-#include "net/CGlobalData.h"
+#include "Classes/net/CGlobalData.h"
 
 #include "engine/config/DeploySettings.h"
 

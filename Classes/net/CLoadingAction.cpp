@@ -1,11 +1,11 @@
-#include "net/CLoadingAction.h"
+#include "Classes/net/CLoadingAction.h"
 
+#include "Classes/net/MessageHooks.h"
 #include "engine/actions/Composites.h"
 #include "engine/actions/Intervals.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprite/Sprite.h"
-#include "net/MessageHooks.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "net/CLoginMgr.h"
+#include "Classes/net/CLoginMgr.h"
 
-#include "app/ScriptBridge.h"
+#include "Classes/app/ScriptBridge.h"
+#include "Classes/net/MessageHooks.h"
+#include "Classes/ui/PanelFunctions.h"
 #include "engine/director/Director.h"
-#include "net/MessageHooks.h"
-#include "ui/PanelFunctions.h"
 
 CLoginMgr* CLoginMgr::GetInst() {
     static CLoginMgr* mgr = new CLoginMgr();

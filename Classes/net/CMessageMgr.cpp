@@ -1,20 +1,20 @@
-#include "net/CMessageMgr.h"
+#include "Classes/net/CMessageMgr.h"
 
 #include <chrono>
 #include <ctime>
 #include <utility>
 
-#include "app/ScriptBridge.h"
-#include "data/LocalText.h"
+#include "Classes/app/ScriptBridge.h"
+#include "Classes/data/LocalText.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/CLoadingAction.h"
+#include "Classes/net/HttpDelivery.h"
+#include "Classes/net/MessageHooks.h"
 #include "engine/crypto/Base64.h"
 #include "engine/log/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/UrlEncode.h"
 #include "engine/script/ScriptHost.h"
-#include "net/CGlobalData.h"
-#include "net/CLoadingAction.h"
-#include "net/HttpDelivery.h"
-#include "net/MessageHooks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "net/HttpDelivery.h"
+#include "Classes/net/HttpDelivery.h"
 
 #include "engine/director/Director.h"
 #include "engine/net/HttpClient.h"

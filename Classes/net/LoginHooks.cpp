@@ -1,6 +1,6 @@
-#include "net/LoginHooks.h"
+#include "Classes/net/LoginHooks.h"
 
-#include "app/AppHooks.h"
+#include "Classes/app/AppHooks.h"
 
 LoginHooks& LoginHooks::instance() {
     static LoginHooks* hooks = new LoginHooks();

@@ -1,14 +1,14 @@
-#include "net/LoginServices.h"
+#include "Classes/net/LoginServices.h"
 
 #include <algorithm>
 #include <cstdint>
 
+#include "Classes/app/AppHooks.h"
+#include "Classes/app/Third.h"
+#include "Classes/net/CLoginMgr.h"
+#include "Classes/net/LoginHooks.h"
 #include "Classes/player/PlayerHooks.h"
 #include "Classes/player/Userdata.h"
-#include "app/AppHooks.h"
-#include "app/Third.h"
-#include "net/CLoginMgr.h"
-#include "net/LoginHooks.h"
 
 void installLoginServices() {
     AppHooks& app = AppHooks::instance();

@@ -1,23 +1,23 @@
 // The login layer's part of the login: the gateway, the game login and its answer.
 #include <algorithm>
 
+#include "Classes/app/DeviceInfo.h"
+#include "Classes/app/MainLayer.h"
+#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/Third.h"
 #include "Classes/data/LocalText.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/CLoginMgr.h"
+#include "Classes/net/CMessageMgr.h"
+#include "Classes/net/LoginHooks.h"
+#include "Classes/net/MessageHooks.h"
 #include "Classes/player/Userdata.h"
 #include "Classes/player/VXObjectManager.h"
 #include "Classes/player/VXSelfObject.h"
-#include "app/DeviceInfo.h"
-#include "app/MainLayer.h"
-#include "app/ScriptBridge.h"
-#include "app/Third.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/log/Log.h"
 #include "engine/net/UrlEncode.h"
 #include "engine/settings/UserSettings.h"
-#include "net/CGlobalData.h"
-#include "net/CLoginMgr.h"
-#include "net/CMessageMgr.h"
-#include "net/LoginHooks.h"
-#include "net/MessageHooks.h"
 
 void CMainLayer::StartEnteringGame() {
     const std::string& name = CLoginMgr::GetInst()->GetUsername();

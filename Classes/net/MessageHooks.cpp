@@ -1,4 +1,4 @@
-#include "net/MessageHooks.h"
+#include "Classes/net/MessageHooks.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
-#include "net/NetServices.h"
+#include "Classes/net/NetServices.h"
 
-#include "app/AppHooks.h"
-#include "net/CGlobalData.h"
-#include "net/CMessageMgr.h"
-#include "net/UpdateServices.h"
+#include "Classes/app/AppHooks.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/CMessageMgr.h"
+#include "Classes/net/UpdateServices.h"
 
 void installNetServices() {
     AppHooks& hooks = AppHooks::instance();

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/CMessageMgr.h"
 #include "engine/config/DeploySettings.h"
 #include "engine/crypto/Md5.h"
-#include "net/CGlobalData.h"
-#include "net/CMessageMgr.h"
 
 std::string generateSignature(int64_t stime) {
     char numbers[64];

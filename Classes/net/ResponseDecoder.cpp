@@ -3,9 +3,9 @@
 
 #include <climits>
 
+#include "Classes/net/CMessageMgr.h"
 #include "engine/crypto/Base64.h"
 #include "engine/log/Log.h"
-#include "net/CMessageMgr.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "net/ServerList.h"
+#include "Classes/net/ServerList.h"
 
+#include "Classes/app/Third.h"
 #include "Classes/data/GameDataMgr.h"
-#include "app/Third.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/LoginHooks.h"
 #include "engine/config/DeploySettings.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/log/Log.h"
 #include "engine/net/UrlEncode.h"
-#include "net/CGlobalData.h"
-#include "net/LoginHooks.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "net/UpdateFunctions.h"
+#include "Classes/net/UpdateFunctions.h"
 
-#include "data/TableReload.h"
+#include "Classes/data/TableReload.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/UpdateHooks.h"
+#include "Classes/net/UpdateManager.h"
 #include "engine/director/Director.h"
 #include "engine/script/ScriptHost.h"
-#include "net/CGlobalData.h"
-#include "net/UpdateHooks.h"
-#include "net/UpdateManager.h"
 
 void SetVersionData(const std::string& text) {
     UpdateManager::GetInst()->setVersionData(text);

@@ -1,11 +1,11 @@
-#include "net/UpdateHooks.h"
+#include "Classes/net/UpdateHooks.h"
 
+#include "Classes/ui/PanelFunctions.h"
+#include "Classes/ui/root_ui_impl.h"
 #include "engine/director/Director.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "ui/PanelFunctions.h"
-#include "ui/root_ui_impl.h"
 
 UpdateHooks& UpdateHooks::instance() {
     static UpdateHooks* hooks = [] {

@@ -1,17 +1,17 @@
-#include "net/UpdateManager.h"
+#include "Classes/net/UpdateManager.h"
 
 #include <memory>
 
-#include "app/ScriptBridge.h"
-#include "data/TableReload.h"
+#include "Classes/app/ScriptBridge.h"
+#include "Classes/data/TableReload.h"
+#include "Classes/net/AssetsStorage.h"
+#include "Classes/net/CLoadingAction.h"
+#include "Classes/net/UpdateHooks.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/script/ScriptHost.h"
-#include "net/AssetsStorage.h"
-#include "net/CLoadingAction.h"
-#include "net/UpdateHooks.h"
 
 namespace {
 

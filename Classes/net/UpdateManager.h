@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "Classes/net/UpdateProxy.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
-#include "net/UpdateProxy.h"
 
 // What the scripts may register to follow an update; only stored.
 class UpdateProgressDelegate {

@@ -1,8 +1,8 @@
-#include "net/UpdateProxy.h"
+#include "Classes/net/UpdateProxy.h"
 
-#include "data/LocalText.h"
+#include "Classes/data/LocalText.h"
+#include "Classes/net/UpdateManager.h"
 #include "engine/config/DeploySettings.h"
-#include "net/UpdateManager.h"
 
 UpdateProxy::~UpdateProxy() = default;
 

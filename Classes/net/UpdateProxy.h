@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "net/AssetsManager.h"
+#include "Classes/net/AssetsManager.h"
 
 class UpdateManager;
 

@@ -1,12 +1,12 @@
-#include "net/UpdateServices.h"
+#include "Classes/net/UpdateServices.h"
 
-#include "app/AppHooks.h"
-#include "app/MainLayer.h"
-#include "data/TableReload.h"
-#include "net/LoginHooks.h"
-#include "net/UpdateFunctions.h"
-#include "net/UpdateManager.h"
-#include "player/VXObjectManager.h"
+#include "Classes/app/AppHooks.h"
+#include "Classes/app/MainLayer.h"
+#include "Classes/data/TableReload.h"
+#include "Classes/net/LoginHooks.h"
+#include "Classes/net/UpdateFunctions.h"
+#include "Classes/net/UpdateManager.h"
+#include "Classes/player/VXObjectManager.h"
 
 void installUpdateServices() {
     LoginHooks& login = LoginHooks::instance();

@@ -1,11 +1,12 @@
 #include "engine/json/JsonDocument.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
 #include <cmath>
 
 #include "engine/log/Log.h"
-#include "rapidjson/document.h"
-#include "rapidjson/error/en.h"
-#include "rapidjson/reader.h"
 
 namespace kv::json {
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-
-#include "rapidjson/document.h"
 
 // Number conversions behind the JsonValue getters (internal to engine/json).
 namespace kv::json {

@@ -1,13 +1,14 @@
 #include "engine/json/JsonValue.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cmath>
 #include <limits>
 
 #include "engine/json/JsonNumbers.h"
 #include "engine/log/Log.h"
-#include "rapidjson/document.h"
-#include "rapidjson/stringbuffer.h"
-#include "rapidjson/writer.h"
 
 namespace kv {
 

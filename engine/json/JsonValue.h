@@ -1,12 +1,12 @@
 #pragma once
 
+#include <rapidjson/fwd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "rapidjson/fwd.h"
 
 namespace kv {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "AppFixture.h"
-#include "app/MainCityScripts.h"
-#include "app/MainLayer.h"
-#include "app/bindings/GameBindings.h"
+#include "Classes/app/MainCityScripts.h"
+#include "Classes/app/MainLayer.h"
+#include "Classes/app/bindings/GameBindings.h"
 #include "engine/base/AutoreleasePool.h"
+#include "tests/app/AppFixture.h"
 
 namespace {
 

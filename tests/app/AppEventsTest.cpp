@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
-#include "app/AppDelegate.h"
+#include "Classes/app/AppDelegate.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "SavedFileSystem.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
 #include "engine/script/ScriptHost.h"
+#include "tests/support/SavedFileSystem.h"
 
 namespace apptest {
 

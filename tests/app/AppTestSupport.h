@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/AppHooks.h"
+#include "Classes/app/AppStart.h"
+#include "Classes/app/MainLayer.h"
+#include "Classes/app/PreLoginScene.h"
 #include "Classes/net/LoginHooks.h"
 #include "Classes/net/MessageHooks.h"
 #include "Classes/player/PlayerHooks.h"
-#include "SavedFileSystem.h"
-#include "TempDir.h"
-#include "app/AppHooks.h"
-#include "app/AppStart.h"
-#include "app/MainLayer.h"
-#include "app/PreLoginScene.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -25,6 +23,8 @@
 #include "engine/platform/java/Java.h"
 #include "engine/platform/java/recording/RecordingJavaBridge.h"
 #include "engine/script/ScriptHost.h"
+#include "tests/support/SavedFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace apptest {
 

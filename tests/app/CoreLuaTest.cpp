@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "AppFixture.h"
-#include "TempDir.h"
-#include "app/CoreLua.h"
+#include "Classes/app/CoreLua.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
-#include "app/FileUtil.h"
+#include "Classes/app/FileUtil.h"
 #include "engine/files/FileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
-#include "AppTestSupport.h"
 #include "engine/settings/UserSettings.h"
+#include "tests/app/AppTestSupport.h"
 
 extern "C" {
 void Java_com_tarvik_vexa_kelvora_nativeCloseScene(JNIEnv*, jobject);

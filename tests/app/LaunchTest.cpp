@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
-#include "app/AppDelegate.h"
-#include "app/MasterScene.h"
-#include "app/NativeEntries.h"
+#include "Classes/app/AppDelegate.h"
+#include "Classes/app/MasterScene.h"
+#include "Classes/app/NativeEntries.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "SavedFileSystem.h"
-#include "TempDir.h"
-#include "app/LogFile.h"
+#include "Classes/app/LogFile.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
+#include "tests/support/SavedFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "AppFixture.h"
-#include "app/ScriptBridge.h"
+#include "Classes/app/ScriptBridge.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
+#include "tests/app/AppFixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/GameBindings.h"
-#include "chat/WordFilter.h"
+#include "Classes/app/bindings/GameBindings.h"
+#include "Classes/chat/WordFilter.h"
 #include "engine/files/FileSystem.h"
 #include "engine/script/ScriptHost.h"
 

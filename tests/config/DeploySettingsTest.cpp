@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "engine/config/DeploySettings.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

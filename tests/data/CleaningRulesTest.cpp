@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/data/GameDataMgr.h"
-#include "TableText.h"
+#include "tests/data/TableText.h"
 
 using kvtest::Cells;
 using kvtest::Load;

@@ -2,13 +2,13 @@
 
 #include <lua.hpp>
 
+#include "Classes/app/bindings/GameBindings.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/data/VipProfile.h"
-#include "ScriptEval.h"
-#include "app/bindings/GameBindings.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
 #include "engine/script/ScriptHost.h"
+#include "tests/support/ScriptEval.h"
 
 namespace {
 

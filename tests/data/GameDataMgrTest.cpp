@@ -4,9 +4,9 @@
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/data/LocalText.h"
 #include "Classes/data/MonsterInfo.h"
-#include "TempDir.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Classes/data/ResourceTables.h"
 #include "Classes/data/RoleTables.h"
 #include "Classes/data/StageTables.h"
-#include "TableText.h"
+#include "tests/data/TableText.h"
 
 using kvtest::Cells;
 using kvtest::Load;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Classes/data/TableRow.h"
-#include "TableText.h"
+#include "tests/data/TableText.h"
 
 namespace {
 

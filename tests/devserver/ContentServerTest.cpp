@@ -2,12 +2,12 @@
 // block it hands out in the server list.
 #include <gtest/gtest.h>
 
-#include "DevClient.h"
-#include "TempDir.h"
 #include "devserver/DevServer.h"
 #include "engine/crypto/Md5.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/log/LogCapture.h"
+#include "tests/devserver/DevClient.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "DevClient.h"
 #include "devserver/DevServer.h"
 #include "engine/crypto/Base64.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/log/LogCapture.h"
 #include "engine/net/UrlEncode.h"
+#include "tests/devserver/DevClient.h"
 
 namespace {
 

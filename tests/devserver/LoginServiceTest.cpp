@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "DevClient.h"
-#include "TempDir.h"
 #include "devserver/DevServer.h"
 #include "devserver/World.h"
 #include "engine/crypto/Md5.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/log/LogCapture.h"
 #include "engine/net/UrlEncode.h"
+#include "tests/devserver/DevClient.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

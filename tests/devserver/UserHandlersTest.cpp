@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "DevClient.h"
-#include "TempDir.h"
 #include "devserver/DevServer.h"
 #include "engine/json/JsonDocument.h"
+#include "tests/devserver/DevClient.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

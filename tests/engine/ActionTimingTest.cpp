@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Node.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "EngineFixture.h"
 #include "engine/actions/Actions.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <limits>
 
-#include "TempDir.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/audio/sdl/Mixer.h"
 #include "engine/log/LogCapture.h"
+#include "tests/support/TempDir.h"
 #if KV_HAVE_SDL2
 #include "engine/audio/sdl/SdlAudioEngine.h"
 #endif

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "DrainingTest.h"
 #include "engine/nodes/ClippingNode.h"
 #include "engine/scene/NodeVisitor.h"
+#include "tests/engine/DrainingTest.h"
 
 namespace {
 

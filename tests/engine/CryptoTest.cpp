@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "TempDir.h"
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/Md5.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
 #include "engine/actions/Actions.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/NodeVisitor.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 

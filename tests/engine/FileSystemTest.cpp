@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "SavedFileSystem.h"
-#include "TempDir.h"
 #include "engine/files/FileSystem.h"
+#include "tests/support/SavedFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

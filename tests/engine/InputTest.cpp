@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/Application.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 

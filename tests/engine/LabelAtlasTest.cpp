@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "DrainingTest.h"
 #include "engine/label/LabelAtlas.h"
 #include "engine/scene/NodeVisitor.h"
 #include "engine/texture/Texture2D.h"
+#include "tests/engine/DrainingTest.h"
 
 namespace {
 

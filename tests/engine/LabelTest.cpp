@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DrainingTest.h"
-#include "TempDir.h"
 #include "engine/files/FileSystem.h"
 #include "engine/label/Font.h"
 #include "engine/label/Label.h"
@@ -12,6 +10,8 @@
 #include "engine/label/Utf8.h"
 #include "engine/log/LogCapture.h"
 #include "engine/scene/NodeVisitor.h"
+#include "tests/engine/DrainingTest.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

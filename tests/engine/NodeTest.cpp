@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeVisitor.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "DrainingTest.h"
-#include "EngineFixture.h"
 #include "engine/nodes/ProgressActions.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/scene/NodeVisitor.h"
 #include "engine/texture/Texture2D.h"
+#include "tests/engine/DrainingTest.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 

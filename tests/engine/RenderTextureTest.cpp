@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "DrainingTest.h"
-#include "SavedFileSystem.h"
-#include "TempDir.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/scene/NodeVisitor.h"
 #include "engine/texture/ImageHeader.h"
+#include "tests/engine/DrainingTest.h"
+#include "tests/support/SavedFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

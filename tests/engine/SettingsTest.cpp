@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "SavedFileSystem.h"
-#include "TempDir.h"
 #include "engine/files/FileSystem.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/log/LogCapture.h"
 #include "engine/settings/UserSettings.h"
+#include "tests/support/SavedFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
-#include "ImageFixture.h"
-#include "SavedFileSystem.h"
-#include "TempDir.h"
 #include "engine/actions/Actions.h"
 #include "engine/files/FileSystem.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/texture/TextureCache.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/engine/ImageFixture.h"
+#include "tests/support/SavedFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

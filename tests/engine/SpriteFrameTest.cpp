@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "ImageFixture.h"
-#include "SavedFileSystem.h"
-#include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/SpriteSheetParser.h"
 #include "engine/texture/TextureCache.h"
+#include "tests/engine/ImageFixture.h"
+#include "tests/support/SavedFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

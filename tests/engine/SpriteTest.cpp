@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "ImageFixture.h"
-#include "SavedFileSystem.h"
-#include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileSystem.h"
 #include "engine/label/Label.h"
@@ -12,6 +9,9 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/texture/TextureCache.h"
+#include "tests/engine/ImageFixture.h"
+#include "tests/support/SavedFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

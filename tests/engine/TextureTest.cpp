@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "ImageFixture.h"
-#include "SavedFileSystem.h"
-#include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
 #include "engine/texture/ImageHeader.h"
 #include "engine/texture/TextureCache.h"
+#include "tests/engine/ImageFixture.h"
+#include "tests/support/SavedFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

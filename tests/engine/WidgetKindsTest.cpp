@@ -3,10 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
-#include "ImageFixture.h"
-#include "SavedFileSystem.h"
-#include "TempDir.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/log/LogCapture.h"
 #include "engine/texture/TextureCache.h"
@@ -21,6 +17,10 @@
 #include "engine/ui/TextButton.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/UILayer.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/engine/ImageFixture.h"
+#include "tests/support/SavedFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

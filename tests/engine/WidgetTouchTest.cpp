@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/UILayer.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 

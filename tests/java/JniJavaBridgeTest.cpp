@@ -7,9 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "TestVm.h"
 #include "engine/log/LogCapture.h"
 #include "engine/platform/java/jni/JniJavaBridge.h"
+#include "tests/java/TestVm.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TestVm.h"
+#include "tests/java/TestVm.h"
 
 #if KV_HAVE_JVM_TEST
 

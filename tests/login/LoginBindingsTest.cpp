@@ -1,6 +1,6 @@
 // What the scripts reach of the login, the SDK bridge and the notifications.
-#include "LoginFixture.h"
-#include "data/LocalText.h"
+#include "Classes/data/LocalText.h"
+#include "tests/login/LoginFixture.h"
 
 namespace {
 

@@ -10,15 +10,21 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/app/MainLayer.h"
+#include "Classes/app/PayMgr.h"
+#include "Classes/app/Third.h"
+#include "Classes/app/bindings/GameBindings.h"
 #include "Classes/data/GameDataMgr.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/CLoadingAction.h"
+#include "Classes/net/CLoginMgr.h"
+#include "Classes/net/CMessageMgr.h"
+#include "Classes/net/LoginHooks.h"
+#include "Classes/net/MessageHooks.h"
 #include "Classes/player/Userdata.h"
 #include "Classes/player/VXObjectManager.h"
 #include "Classes/player/VXSelfObject.h"
-#include "TempDir.h"
-#include "app/MainLayer.h"
-#include "app/PayMgr.h"
-#include "app/Third.h"
-#include "app/bindings/GameBindings.h"
+#include "Classes/ui/root_ui_impl.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/config/DeploySettings.h"
 #include "engine/director/Director.h"
@@ -32,13 +38,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/settings/UserSettings.h"
-#include "net/CGlobalData.h"
-#include "net/CLoadingAction.h"
-#include "net/CLoginMgr.h"
-#include "net/CMessageMgr.h"
-#include "net/LoginHooks.h"
-#include "net/MessageHooks.h"
-#include "ui/root_ui_impl.h"
+#include "tests/support/TempDir.h"
 
 namespace logintest {
 

@@ -1,12 +1,12 @@
 // The login from the SDK's result to the loaded player, with the scripts' hooks recorded and
 // the server's answers given by the test.
-#include "LoginFixture.h"
-#include "data/LocalText.h"
+#include "Classes/data/LocalText.h"
+#include "Classes/net/CLoginMgr.h"
 #include "devserver/FormData.h"
 #include "engine/crypto/Md5.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/platform/NotificationCenter.h"
-#include "net/CLoginMgr.h"
+#include "tests/login/LoginFixture.h"
 
 namespace {
 

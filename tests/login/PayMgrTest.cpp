@@ -1,6 +1,6 @@
 // After a payment the cash is asked for at most five times, ten seconds apart, until a cash
 // answer came.
-#include "LoginFixture.h"
+#include "tests/login/LoginFixture.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // times.
 #include <regex>
 
-#include "LoginFixture.h"
-#include "app/NotificationHelper.h"
-#include "app/NotificationPolicy.h"
-#include "data/LocalText.h"
+#include "Classes/app/NotificationHelper.h"
+#include "Classes/app/NotificationPolicy.h"
+#include "Classes/data/LocalText.h"
+#include "tests/login/LoginFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The server list: its URL with the SDK identity and sign, and reading its answer.
-#include "LoginFixture.h"
+#include "Classes/net/ServerList.h"
 #include "engine/crypto/Md5.h"
-#include "net/ServerList.h"
+#include "tests/login/LoginFixture.h"
 
 namespace {
 

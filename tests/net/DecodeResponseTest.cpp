@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "Classes/net/CMessageMgr.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/crypto/Base64.h"
 #include "engine/log/LogCapture.h"
-#include "net/CMessageMgr.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "NetTestSupport.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/null/RecordingHttpBackend.h"
+#include "tests/net/NetTestSupport.h"
 
 namespace {
 

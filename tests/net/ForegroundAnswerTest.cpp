@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "MessageFixture.h"
+#include "tests/net/MessageFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "HttpTestServer.h"
-#include "NetTestSupport.h"
 #include "engine/director/Director.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/null/RecordingHttpBackend.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/support/HttpTestServer.h"
 
 namespace {
 

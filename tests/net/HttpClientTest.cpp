@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "HttpTestServer.h"
-#include "NetTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/UrlEncode.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/support/HttpTestServer.h"
 
 namespace {
 

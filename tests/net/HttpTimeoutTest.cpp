@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "HttpTestServer.h"
-#include "LoopbackSockets.h"
-#include "NetTestSupport.h"
 #include "engine/net/HttpBlocking.h"
 #include "engine/net/HttpClient.h"
+#include "tests/net/LoopbackSockets.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/support/HttpTestServer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "MessageFixture.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprite/Sprite.h"
+#include "tests/net/MessageFixture.h"
 
 namespace {
 

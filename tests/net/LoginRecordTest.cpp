@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Classes/net/CGlobalData.h"
 #include "engine/config/DeploySettings.h"
-#include "net/CGlobalData.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "MessageFixture.h"
 #include "devserver/DevServer.h"
 #include "engine/script/ScriptObjects.h"
+#include "tests/net/MessageFixture.h"
 
 namespace {
 

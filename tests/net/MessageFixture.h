@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/GameBindings.h"
+#include "Classes/app/bindings/GameBindings.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/CLoadingAction.h"
+#include "Classes/net/CMessageMgr.h"
+#include "Classes/net/MessageHooks.h"
 #include "engine/config/DeploySettings.h"
 #include "engine/director/Director.h"
 #include "engine/json/JsonDocument.h"
@@ -17,10 +21,6 @@
 #include "engine/net/null/RecordingHttpBackend.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/ScriptHost.h"
-#include "net/CGlobalData.h"
-#include "net/CLoadingAction.h"
-#include "net/CMessageMgr.h"
-#include "net/MessageHooks.h"
 
 namespace nettest {
 

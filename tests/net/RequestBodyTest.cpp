@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "MessageFixture.h"
 #include "devserver/FormData.h"
 #include "engine/crypto/Md5.h"
 #include "engine/net/UrlEncode.h"
 #include "engine/script/ScriptObjects.h"
+#include "tests/net/MessageFixture.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "MessageFixture.h"
 #include "devserver/FormData.h"
 #include "engine/crypto/Base64.h"
 #include "engine/script/ScriptObjects.h"
+#include "tests/net/MessageFixture.h"
 
 namespace {
 

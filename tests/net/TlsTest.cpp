@@ -3,10 +3,10 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-#include "HttpTestServer.h"
-#include "NetTestSupport.h"
 #include "engine/net/HttpBlocking.h"
 #include "engine/net/HttpClient.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/support/HttpTestServer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Classes/player/VXHelpers.h"
 #include "Classes/player/VXMaterialObject.h"
 #include "Classes/player/VXRoleCardObject.h"
-#include "ItemFixture.h"
+#include "tests/player/ItemFixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/player/VXEquipObject.h"
-#include "ItemFixture.h"
-#include "ScriptEval.h"
+#include "tests/player/ItemFixture.h"
+#include "tests/support/ScriptEval.h"
 
 namespace {
 

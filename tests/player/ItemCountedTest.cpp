@@ -6,7 +6,7 @@
 #include "Classes/player/VXGemObject.h"
 #include "Classes/player/VXMaterialObject.h"
 #include "Classes/player/VXRoleCardObject.h"
-#include "ItemFixture.h"
+#include "tests/player/ItemFixture.h"
 
 namespace {
 

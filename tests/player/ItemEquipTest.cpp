@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/player/VXEquipObject.h"
-#include "ItemFixture.h"
+#include "tests/player/ItemFixture.h"
 
 namespace {
 

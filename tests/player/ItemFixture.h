@@ -5,7 +5,7 @@
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/player/ItemFactories.h"
 #include "Classes/player/Userdata.h"
-#include "PlayerFixture.h"
+#include "tests/player/PlayerFixture.h"
 
 namespace itemtest {
 

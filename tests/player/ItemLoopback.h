@@ -9,10 +9,10 @@
 #include "Classes/net/CMessageMgr.h"
 #include "Classes/net/MessageHooks.h"
 #include "Classes/player/LoginIngest.h"
-#include "ItemFixture.h"
 #include "devserver/DevServer.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Scene.h"
+#include "tests/player/ItemFixture.h"
 
 namespace itemtest {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/player/VXGemObject.h"
-#include "ItemLoopback.h"
+#include "tests/player/ItemLoopback.h"
 
 namespace {
 

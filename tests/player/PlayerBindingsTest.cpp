@@ -1,8 +1,8 @@
 // The player objects as the scripts reach them.
 #include <gtest/gtest.h>
 
-#include "PlayerFixture.h"
-#include "ScriptEval.h"
+#include "tests/player/PlayerFixture.h"
+#include "tests/support/ScriptEval.h"
 
 namespace {
 

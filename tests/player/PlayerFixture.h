@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/bindings/GameBindings.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/player/PlayerHooks.h"
 #include "Classes/player/Userdata.h"
@@ -14,7 +15,6 @@
 #include "Classes/player/VXObjectManager.h"
 #include "Classes/player/VXRoleObject.h"
 #include "Classes/player/VXSelfObject.h"
-#include "app/bindings/GameBindings.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"
 #include "engine/json/JsonDocument.h"

@@ -1,7 +1,7 @@
 // The registry of player objects: kinds, ids, ownership, views and re-keying.
 #include <gtest/gtest.h>
 
-#include "PlayerFixture.h"
+#include "tests/player/PlayerFixture.h"
 
 namespace {
 

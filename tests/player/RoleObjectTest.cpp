@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/data/CfgTools.h"
-#include "PlayerFixture.h"
+#include "tests/player/PlayerFixture.h"
 
 namespace {
 

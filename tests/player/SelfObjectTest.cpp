@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/app/LogFile.h"
-#include "PlayerFixture.h"
-#include "TempDir.h"
+#include "tests/player/PlayerFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

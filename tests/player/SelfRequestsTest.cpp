@@ -9,10 +9,10 @@
 #include "Classes/net/CMessageMgr.h"
 #include "Classes/net/MessageHooks.h"
 #include "Classes/player/PlayerServices.h"
-#include "PlayerFixture.h"
 #include "devserver/DevServer.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Scene.h"
+#include "tests/player/PlayerFixture.h"
 
 namespace {
 

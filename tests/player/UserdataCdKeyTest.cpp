@@ -1,7 +1,7 @@
 // The gift-code exchange against the development server's gift-code service.
 #include <gtest/gtest.h>
 
-#include "ItemLoopback.h"
+#include "tests/player/ItemLoopback.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "Classes/app/MasterScene.h"
 #include "Classes/net/MessageHooks.h"
 #include "Classes/player/UserdataServices.h"
-#include "ItemFixture.h"
 #include "engine/director/Director.h"
+#include "tests/player/ItemFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The user data store: line-up and helpers, the server map, the JSON texts, processors.
 #include <gtest/gtest.h>
 
-#include "ItemFixture.h"
+#include "tests/player/ItemFixture.h"
 
 namespace {
 

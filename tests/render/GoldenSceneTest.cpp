@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "Golden.h"
-#include "RenderFixture.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/label/Label.h"
 #include "engine/nodes/ClippingNode.h"
@@ -14,6 +12,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/ImageNode.h"
 #include "engine/ui/Panel.h"
+#include "tests/render/Golden.h"
+#include "tests/render/RenderFixture.h"
 
 namespace {
 

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "RenderFixture.h"
-#include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/label/LabelAtlas.h"
@@ -18,6 +16,8 @@
 #include "engine/render/null/NullRenderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Panel.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -2,9 +2,6 @@
 // a loading bar, a gradient panel and a scroll view that clips its content.
 #include <gtest/gtest.h>
 
-#include "Golden.h"
-#include "RenderFixture.h"
-#include "TempDir.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Png.h"
 #include "engine/ui/Button.h"
@@ -12,6 +9,9 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextButton.h"
+#include "tests/render/Golden.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Probe.h"
-#include "ScriptFixture.h"
-#include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
+#include "tests/script/Probe.h"
+#include "tests/script/ScriptFixture.h"
+#include "tests/support/TempDir.h"
 #include "tolua_kvtest.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Probe.h"
+#include "tests/script/Probe.h"
 
 #include <new>
 

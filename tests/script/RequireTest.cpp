@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "ScriptFixture.h"
-#include "TempDir.h"
 #include "engine/crypto/Xxtea.h"
+#include "tests/script/ScriptFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "SavedFileSystem.h"
-#include "ScriptFixture.h"
-#include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/settings/UserSettings.h"
+#include "tests/script/ScriptFixture.h"
+#include "tests/support/SavedFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

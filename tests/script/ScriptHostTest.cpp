@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ScriptFixture.h"
+#include "tests/script/ScriptFixture.h"
 
 namespace {
 

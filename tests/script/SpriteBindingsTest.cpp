@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ScriptFixture.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/texture/TextureCache.h"
+#include "tests/script/ScriptFixture.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "../engine/ImageFixture.h"
 #include "Classes/ui/JsonLoader.h"
-#include "TempDir.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/texture/TextureCache.h"
+#include "tests/engine/ImageFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace kvtest {
 

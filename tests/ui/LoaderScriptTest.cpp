@@ -4,11 +4,11 @@
 #include <string>
 
 #include "Classes/app/bindings/GameBindings.h"
-#include "LoaderFixture.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/log/LogCapture.h"
 #include "engine/script/ScriptHost.h"
+#include "tests/ui/LoaderFixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "Classes/ui/ClassTypeCode.h"
 #include "Classes/ui/JsonLoader.h"
 #include "Classes/ui/JsonReaders.h"
-#include "LoaderFixture.h"
 #include "engine/base/Integer.h"
 #include "engine/ui/WidgetManager.h"
+#include "tests/ui/LoaderFixture.h"
 
 namespace {
 

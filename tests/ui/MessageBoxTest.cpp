@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Classes/ui/MessageBox.h"
-#include "PanelFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Label.h"
+#include "tests/ui/PanelFixture.h"
 
 namespace {
 

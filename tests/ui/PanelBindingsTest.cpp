@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Classes/app/bindings/GameBindings.h"
 #include "Classes/ui/MessageBox.h"
 #include "Classes/util/Snd.h"
 #include "Classes/util/SoundMgr.h"
-#include "PanelFixture.h"
-#include "ScriptEval.h"
-#include "app/bindings/GameBindings.h"
+#include "tests/support/ScriptEval.h"
+#include "tests/ui/PanelFixture.h"
 
 namespace {
 

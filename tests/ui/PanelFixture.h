@@ -11,7 +11,6 @@
 #include "Classes/ui/JsonLoader.h"
 #include "Classes/ui/SceneObject.h"
 #include "Classes/ui/root_ui_impl.h"
-#include "TempDir.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/director/Director.h"
@@ -21,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/texture/TextureCache.h"
+#include "tests/support/TempDir.h"
 
 namespace paneltest {
 

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "Classes/app/AppHooks.h"
+#include "Classes/app/bindings/GameBindings.h"
 #include "Classes/net/CLoadingAction.h"
 #include "Classes/net/MessageHooks.h"
 #include "Classes/player/PlayerHooks.h"
 #include "Classes/ui/MessageBox.h"
 #include "Classes/ui/PanelServices.h"
 #include "Classes/ui/Prompt.h"
-#include "PanelFixture.h"
-#include "app/bindings/GameBindings.h"
 #include "engine/ui/Label.h"
+#include "tests/ui/PanelFixture.h"
 
 namespace {
 

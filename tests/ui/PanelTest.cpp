@@ -2,9 +2,9 @@
 
 #include "Classes/ui/AdaptWindow.h"
 #include "Classes/ui/SceneObjEx.h"
-#include "PanelFixture.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
+#include "tests/ui/PanelFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/ui/Prompt.h"
-#include "PanelFixture.h"
 #include "engine/ui/Label.h"
+#include "tests/ui/PanelFixture.h"
 
 namespace {
 

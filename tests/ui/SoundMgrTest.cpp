@@ -9,12 +9,12 @@
 #include "Classes/util/Snd.h"
 #include "Classes/util/SndName.h"
 #include "Classes/util/SoundMgr.h"
-#include "TempDir.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

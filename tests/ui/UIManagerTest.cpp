@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/ui/SceneObjEx.h"
-#include "PanelFixture.h"
 #include "engine/nodes/ClippingNode.h"
+#include "tests/ui/PanelFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/anim/CloudProgress.h"
-#include "PanelFixture.h"
 #include "engine/nodes/ProgressTimer.h"
+#include "tests/ui/PanelFixture.h"
 
 namespace {
 

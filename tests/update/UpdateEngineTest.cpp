@@ -1,6 +1,6 @@
 // The update engine's check rules, retries and workers, over loopback.
-#include "UpdateFixture.h"
 #include "engine/crypto/Md5.h"
+#include "tests/update/UpdateFixture.h"
 
 namespace updatetest {
 namespace {

@@ -10,9 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "TempDir.h"
-#include "data/GameDataMgr.h"
-#include "data/TableReload.h"
+#include "Classes/data/GameDataMgr.h"
+#include "Classes/data/TableReload.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/UpdateFunctions.h"
+#include "Classes/net/UpdateHooks.h"
+#include "Classes/net/UpdateManager.h"
 #include "devserver/ContentPublisher.h"
 #include "devserver/DevServer.h"
 #include "engine/director/Director.h"
@@ -20,10 +23,7 @@
 #include "engine/log/LogCapture.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/ScriptHost.h"
-#include "net/CGlobalData.h"
-#include "net/UpdateFunctions.h"
-#include "net/UpdateHooks.h"
-#include "net/UpdateManager.h"
+#include "tests/support/TempDir.h"
 
 namespace updatetest {
 

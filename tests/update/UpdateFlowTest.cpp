@@ -2,14 +2,14 @@
 // the scripts and the player's input see on the way.
 #include <algorithm>
 
-#include "UpdateFixture.h"
-#include "app/bindings/GameBindings.h"
+#include "Classes/app/bindings/GameBindings.h"
+#include "Classes/net/LoginHooks.h"
+#include "Classes/net/ServerList.h"
+#include "Classes/net/UpdateServices.h"
+#include "Classes/ui/root_ui_impl.h"
 #include "engine/crypto/Md5.h"
 #include "engine/net/HttpBlocking.h"
-#include "net/LoginHooks.h"
-#include "net/ServerList.h"
-#include "net/UpdateServices.h"
-#include "ui/root_ui_impl.h"
+#include "tests/update/UpdateFixture.h"
 
 namespace updatetest {
 namespace {

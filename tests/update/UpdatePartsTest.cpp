@@ -1,10 +1,10 @@
 // The updater's parsers and path rules on their own.
 #include <gtest/gtest.h>
 
+#include "Classes/net/AssetsHashTable.h"
+#include "Classes/net/AssetsStorage.h"
+#include "Classes/net/AssetsVersionData.h"
 #include "engine/log/LogCapture.h"
-#include "net/AssetsHashTable.h"
-#include "net/AssetsStorage.h"
-#include "net/AssetsVersionData.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/bindings/GameBindings.h"
+#include "Classes/app/bindings/GameBindings.h"
 
 #include "engine/script/ScriptHost.h"
 

@@ -1,9 +1,9 @@
-#include "net/bindings/NetGlue.h"
+#include "Classes/net/bindings/NetGlue.h"
 
 #include <tolua++.h>
 
+#include "Classes/net/CMessageMgr.h"
 #include "engine/script/bindings/GlueSupport.h"
-#include "net/CMessageMgr.h"
 
 using kv::script::takeHandler;
 
