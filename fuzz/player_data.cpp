@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
-    kv::JsonDocument doc = kv::JsonDocument::parseQuiet(
-        std::string_view(reinterpret_cast<const char*>(data), size));
+    kv::JsonDocument doc =
+        kv::JsonDocument::parseQuiet(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!doc.isObject()) return 0;
     CVXNotify::MuteScope mute;
 

@@ -69,7 +69,9 @@ std::optional<std::string> FileSystem::readText(const std::string& name) {
     return std::string(bytes->begin(), bytes->end());
 }
 
-bool FileSystem::exists(const std::string& name) { return !fullPathFor(name).empty(); }
+bool FileSystem::exists(const std::string& name) {
+    return !fullPathFor(name).empty();
+}
 
 bool FileSystem::fileExists(const std::string& path) {
     struct stat st {};
@@ -96,7 +98,8 @@ std::optional<std::vector<uint8_t>> FileSystem::readFile(const std::string& path
     std::vector<uint8_t> data;
     uint8_t chunk[65536];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        data.insert(data.end(), chunk, chunk + n);
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) return std::nullopt;

@@ -30,7 +30,9 @@ LogState& state() {
     return s;
 }
 
-const char* tagName(LogTag tag) { return tag == LogTag::Script ? "KELVORA" : "KELVORA_DEBUG"; }
+const char* tagName(LogTag tag) {
+    return tag == LogTag::Script ? "KELVORA" : "KELVORA_DEBUG";
+}
 
 void vlog(LogTag tag, const char* fmt, va_list args) {
     char stackBuf[1024];
