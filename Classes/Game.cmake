@@ -4,6 +4,3 @@
 include(KvTolua)
 kv_tolua_bindings(TARGET kelvora_game NAME kvgame
                   PKG ${CMAKE_CURRENT_SOURCE_DIR}/app/bindings/Game.pkg)
-
-# The resource updater's transfers run on its own worker threads with libcurl easy handles.
-target_link_libraries(kelvora_game PRIVATE CURL::libcurl)

@@ -1,14 +1,15 @@
 #include "Classes/net/AssetsManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
-#include "Classes/net/AssetsFetch.h"
 #include "Classes/net/AssetsStorage.h"
 #include "engine/crypto/Md5.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
+#include "engine/net/HttpFetch.h"
 #include "engine/settings/UserSettings.h"
 
 namespace {
@@ -36,6 +37,14 @@ std::string findInSearchPaths(const std::vector<std::string>& paths, const std::
     return "";
 }
 
+// The code a failed transfer reports: the HTTP status when the server answered with another
+// one, otherwise the negated HttpError.
+int transferCode(const kv::HttpResponse& r) {
+    if (r.succeeded) return 0;
+    if (r.error == kv::HttpError::Status && r.statusCode > 0) return static_cast<int>(r.statusCode);
+    return -static_cast<int>(r.error);
+}
+
 }  // namespace
 
 // What a worker needs, copied on the main thread when it starts.
@@ -51,10 +60,11 @@ struct AssetsManager::Job {
     std::vector<AssetItem> downloadList;
     uint64_t totalSize = 1;
 
-    AssetsFetchOptions fetchOptions(const std::atomic<bool>* cancel) const {
-        AssetsFetchOptions o;
-        o.connectTimeoutSeconds = settings.connectTimeoutSeconds;
-        o.stallTimeoutSeconds = settings.stallTimeoutSeconds;
+    kv::HttpFetchOptions fetchOptions(const std::atomic<bool>* cancel, uint64_t maxBytes) const {
+        kv::HttpFetchOptions o;
+        o.connectTimeout = std::chrono::seconds(std::max(settings.connectTimeoutSeconds, 1));
+        o.stallTimeout = std::chrono::seconds(std::max(settings.stallTimeoutSeconds, 0));
+        o.maxBytes = maxBytes;
         o.cancel = cancel;
         return o;
     }
@@ -210,14 +220,18 @@ void AssetsManager::pause(std::chrono::milliseconds delay) {
 bool AssetsManager::fetchWithRetries(const Job& job, const std::string& url,
                                      const char* failureFormat, size_t maxBytes,
                                      std::string* body) {
-    AssetsFetchOptions options = job.fetchOptions(&cancel_);
+    kv::HttpFetchOptions options = job.fetchOptions(&cancel_, maxBytes);
     int tries = 1 + (job.settings.transferRetries > 0 ? job.settings.transferRetries : 0);
-    int code = kAssetsFetchOk;
+    int code = 0;
     for (int i = 0; i < tries && !cancel_; ++i) {
         if (i > 0) pause(job.settings.retryDelay);
         if (cancel_) break;
-        code = assetsFetchText(url, options, maxBytes, body);
-        if (code == kAssetsFetchOk) return true;
+        kv::HttpResponse r = kv::httpFetch(url, options);
+        if (r.succeeded) {
+            *body = std::move(r.body);
+            return true;
+        }
+        code = transferCode(r);
         kv::log(failureFormat, code);
     }
     post(AssetsMessageKind::Error, code);
@@ -230,10 +244,11 @@ bool AssetsManager::runCheck(Job& job) {
 
     // 1. The version, from the version data or the version file.
     if (!job.fromVersionData) {
-        std::string body;
-        int code = assetsFetchText(versionFileUrl_, job.fetchOptions(&cancel_),
-                                   kMaxVersionFileBytes, &body);
-        if (code != kAssetsFetchOk) {
+        kv::HttpResponse r =
+            kv::httpFetch(versionFileUrl_, job.fetchOptions(&cancel_, kMaxVersionFileBytes));
+        const std::string& body = r.body;
+        if (!r.succeeded) {
+            int code = transferCode(r);
             kv::log("can not get version file content, error code is %d", code);
             post(AssetsMessageKind::Error, code);
             return false;
@@ -332,24 +347,26 @@ bool AssetsManager::runDownload(Job& job) {
     kv::log("downloading version %s", job.version.version.c_str());
 
     // 1. Every body into the cache, verified.
-    AssetsFetchOptions options = job.fetchOptions(&cancel_);
+    kv::HttpFetchOptions options = job.fetchOptions(&cancel_, job.settings.maxBodyBytes);
     size_t good = 0;
     uint64_t downloaded = 0;
     for (const AssetItem& item : job.downloadList) {
         if (cancel_) break;
-        std::FILE* file = storage.createCacheFile(item.hash);
-        if (!file) {
+        std::string path = storage.prepareCacheFile(item.hash);
+        if (path.empty()) {
             kv::log("can not create file %s", storage.cachePath(item.hash).c_str());
             post(AssetsMessageKind::Error, kAssetsErrorCreateFile);
             break;
         }
-        int code =
-            assetsFetchFile(root + "/res/" + item.hash, options, job.settings.maxBodyBytes, file);
-        bool closed = std::fclose(file) == 0;
-        if (code != kAssetsFetchOk || !closed) {
+        kv::HttpResponse r = kv::httpFetchToFile(root + "/res/" + item.hash, path, options);
+        if (!r.succeeded) {
+            if (r.error == kv::HttpError::File) {
+                kv::log("can not create file %s: %s", path.c_str(), r.errorText.c_str());
+            }
             kv::log("error when down-load package");
             storage.removeCacheFile(item.hash);
-            post(AssetsMessageKind::Error, code != kAssetsFetchOk ? code : kAssetsErrorCreateFile);
+            post(AssetsMessageKind::Error,
+                 r.error == kv::HttpError::File ? kAssetsErrorCreateFile : transferCode(r));
             break;
         }
         std::optional<std::string> digest = kv::md5FileHex(storage.cachePath(item.hash));

@@ -17,7 +17,8 @@
 class AssetsManagerDelegateProtocol {
 public:
     virtual ~AssetsManagerDelegateProtocol() = default;
-    // A transfer or a check failed: the curl code or HTTP status, or one of the AssetsError codes.
+    // A transfer or a check failed: the HTTP status of an answer that was not 2xx, the negated
+    // kv::HttpError of a transfer that got none, or one of the AssetsError codes.
     virtual void onError(int errorCode) = 0;
     virtual void onProgress(int percent) = 0;
     virtual void onSuccess() = 0;

@@ -67,15 +67,10 @@ std::string AssetsStorage::versionPath(const std::string& name) const {
     return joinAssetPath(versionDir(), name);
 }
 
-std::FILE* AssetsStorage::createCacheFile(const std::string& hash) const {
+std::string AssetsStorage::prepareCacheFile(const std::string& hash) const {
     std::string path = cachePath(hash);
-    if (path.empty() || !makeFoldersBelow(cacheDir(), hash)) return nullptr;
-    ::unlink(path.c_str());  // never write through a link left there
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f) ::close(fd);
-    return f;
+    if (path.empty() || !makeFoldersBelow(cacheDir(), hash)) return "";
+    return path;
 }
 
 void AssetsStorage::removeCacheFile(const std::string& hash) const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,9 +34,9 @@ public:
     std::string cachePath(const std::string& hash) const;
     std::string versionPath(const std::string& name) const;
 
-    // The cache file of `hash` opened with mode "wb" (its folder created); null when refused
-    // or it cannot be created.
-    std::FILE* createCacheFile(const std::string& hash) const;
+    // The path for the cache file of `hash`, its folder made; "" when refused or the folder
+    // cannot be made. The download replaces the file there, never writing through a link.
+    std::string prepareCacheFile(const std::string& hash) const;
     void removeCacheFile(const std::string& hash) const;
     // Copies the item's cached body to its installed place: folders created, an old file
     // removed first, the new one created for the owner only and filled in 1024-byte blocks.

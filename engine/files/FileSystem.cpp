@@ -1,10 +1,14 @@
 #include "engine/files/FileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <random>
 
 #include "engine/log/Log.h"
 
@@ -118,6 +122,28 @@ bool FileSystem::writeFileAtomic(const std::string& path, const void* data, size
     std::remove(tmp.c_str());
     log("could not write %s", path.c_str());
     return false;
+}
+
+int FileSystem::createTempFile(const std::string& path, std::string* tempPath) {
+    // The name need not be secret, only new: O_EXCL refuses anything already there.
+    static std::atomic<uint64_t> counter{std::random_device{}()};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        uint64_t n =
+            counter.fetch_add(0x9E3779B97F4A7C15ull) ^
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".tmp.%d.%012llx", static_cast<int>(::getpid()),
+                      static_cast<unsigned long long>(n & 0xFFFFFFFFFFFFull));
+        std::string candidate = path + suffix;
+        int fd =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            *tempPath = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST) break;
+    }
+    return -1;
 }
 
 }  // namespace kv

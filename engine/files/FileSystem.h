@@ -46,6 +46,10 @@ public:
     static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
     // Writes through a temporary file and a rename, so readers never see half a file.
     static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
+    // Creates a new file beside `path` under a unique name, for the owner only and never through
+    // a link (it must not exist yet), and opens it for writing. Returns the descriptor and sets
+    // `tempPath`, or -1 when no such file can be made.
+    static int createTempFile(const std::string& path, std::string* tempPath);
 
 private:
     static std::string normalizeDir(const std::string& dir);

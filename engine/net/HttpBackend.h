@@ -20,6 +20,7 @@ struct HttpTransfer {
     std::chrono::milliseconds connectTimeout{10000};
     std::chrono::seconds stallTimeout{30};      // 0: no stall check
     std::chrono::milliseconds totalTimeout{0};  // 0: none (blocking transfers set one)
+    uint64_t maxBytes = 0;                      // body cap (0: none); past it: TooLarge
 };
 
 // Performs transfers for HttpClient. `submit` and `stop` are called on the main thread; the

@@ -20,6 +20,12 @@ const char* httpErrorName(HttpError error) {
             return "tls";
         case HttpError::Invalid:
             return "invalid";
+        case HttpError::TooLarge:
+            return "too-large";
+        case HttpError::Cancelled:
+            return "cancelled";
+        case HttpError::File:
+            return "file";
         case HttpError::Transfer:
             return "transfer";
     }

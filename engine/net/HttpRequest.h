@@ -24,6 +24,9 @@ enum class HttpError {
     Timeout,         // the total time-out of a blocking transfer ran out
     Tls,             // TLS handshake failed or the peer's certificate did not verify
     Invalid,         // the request itself was malformed (bad URL, CR/LF in a header)
+    TooLarge,        // the body went past the transfer's byte cap
+    Cancelled,       // the caller's cancel flag was set
+    File,            // the body could not be written to its file
     Transfer,        // any other transport failure (TLS, reset, short read, ...)
 };
 

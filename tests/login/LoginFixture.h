@@ -32,12 +32,12 @@
 #include "engine/json/JsonDocument.h"
 #include "engine/log/LogCapture.h"
 #include "engine/net/HttpClient.h"
-#include "engine/net/null/RecordingHttpBackend.h"
 #include "engine/platform/java/Java.h"
 #include "engine/platform/java/recording/RecordingJavaBridge.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/settings/UserSettings.h"
+#include "tests/support/RecordingHttpBackend.h"
 #include "tests/support/TempDir.h"
 
 namespace logintest {
@@ -117,7 +117,7 @@ protected:
         login.reloadClearData = [this] { ++reloadClears; };
         login.setServerTime = [](int64_t t) { CUserdata::GetInst()->setServerTime(int(t)); };
 
-        auto backend = std::make_unique<kv::RecordingHttpBackend>();
+        auto backend = std::make_unique<kv::test::RecordingHttpBackend>();
         backend_ = backend.get();
         client_ = std::make_unique<kv::HttpClient>(std::move(backend));
         CMessageMgr::setHttpClient(client_.get());
@@ -173,7 +173,7 @@ protected:
     }
 
     // The open requests of the request manager, and answers to them.
-    const std::vector<kv::RecordingHttpBackend::Submitted>& open() const {
+    const std::vector<kv::test::RecordingHttpBackend::Submitted>& open() const {
         return backend_->open();
     }
     void answer(const std::string& body) {
@@ -200,7 +200,7 @@ protected:
 private:
     std::vector<std::string> savedPaths_;
     std::string savedWritable_;
-    kv::RecordingHttpBackend* backend_ = nullptr;
+    kv::test::RecordingHttpBackend* backend_ = nullptr;
     std::unique_ptr<kv::HttpClient> client_;
 };
 

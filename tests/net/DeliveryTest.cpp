@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/net/HttpClient.h"
-#include "engine/net/null/RecordingHttpBackend.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/support/RecordingHttpBackend.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ namespace {
 class DeliveryTest : public ::testing::Test {
 protected:
     DeliveryTest() {
-        auto backend = std::make_unique<kv::RecordingHttpBackend>();
+        auto backend = std::make_unique<kv::test::RecordingHttpBackend>();
         backend_ = backend.get();
         client_ = std::make_unique<kv::HttpClient>(std::move(backend));
         log_ = std::make_unique<kv::test::AnswerLog>(*client_);
@@ -29,7 +29,7 @@ protected:
         return r;
     }
 
-    kv::RecordingHttpBackend* backend_;
+    kv::test::RecordingHttpBackend* backend_;
     std::unique_ptr<kv::HttpClient> client_;
     std::unique_ptr<kv::test::AnswerLog> log_;
 };

@@ -2,9 +2,9 @@
 
 #include "engine/director/Director.h"
 #include "engine/net/HttpClient.h"
-#include "engine/net/null/RecordingHttpBackend.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/RecordingHttpBackend.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class FrameDeliveryTest : public ::testing::Test {
 protected:
     FrameDeliveryTest() {
         kv::Director::instance().reset();
-        auto backend = std::make_unique<kv::RecordingHttpBackend>();
+        auto backend = std::make_unique<kv::test::RecordingHttpBackend>();
         backend_ = backend.get();
         client_ = std::make_unique<kv::HttpClient>(std::move(backend));
         client_->deliverEveryFrame();
@@ -29,7 +29,7 @@ protected:
 
     void frame() { kv::Director::instance().mainLoop(1.0 / 60); }
 
-    kv::RecordingHttpBackend* backend_;
+    kv::test::RecordingHttpBackend* backend_;
     std::unique_ptr<kv::HttpClient> client_;
     std::unique_ptr<kv::test::AnswerLog> log_;
 };

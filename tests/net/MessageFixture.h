@@ -18,9 +18,9 @@
 #include "engine/json/JsonDocument.h"
 #include "engine/log/LogCapture.h"
 #include "engine/net/HttpClient.h"
-#include "engine/net/null/RecordingHttpBackend.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/ScriptHost.h"
+#include "tests/support/RecordingHttpBackend.h"
 
 namespace nettest {
 
@@ -147,7 +147,7 @@ class RecordedMessageTest : public MessageTestBase {
 protected:
     void SetUp() override {
         MessageTestBase::SetUp();
-        auto backend = std::make_unique<kv::RecordingHttpBackend>();
+        auto backend = std::make_unique<kv::test::RecordingHttpBackend>();
         backend_ = backend.get();
         client_ = std::make_unique<kv::HttpClient>(std::move(backend));
         CMessageMgr::setHttpClient(client_.get());
@@ -161,7 +161,7 @@ protected:
         MessageTestBase::TearDown();
     }
 
-    const std::vector<kv::RecordingHttpBackend::Submitted>& open() const {
+    const std::vector<kv::test::RecordingHttpBackend::Submitted>& open() const {
         return backend_->open();
     }
     // Answers the oldest open request with `body` and plays the frame that delivers it.
@@ -194,7 +194,7 @@ protected:
                                     json_response_selector(Receiver::onAnswer));
     }
 
-    kv::RecordingHttpBackend* backend_ = nullptr;
+    kv::test::RecordingHttpBackend* backend_ = nullptr;
     std::unique_ptr<kv::HttpClient> client_;
     kv::RefPtr<CMessageMgr> mgr_;
 };

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +22,8 @@ namespace kv::test {
 //   POST /echo             the request body back
 //   POST /form             the parsed form fields, one "key=value\n" line each, in order
 //   GET  /stall            headers, then no byte until the server stops
+//   GET  /chunked?bytes=<n> n bytes of patternByte(i), chunked (no length announced)
+//   GET  /burst?bytes=<n>  n bytes at once, then no byte until the server stops
 class HttpTestServer {
 public:
     static char patternByte(size_t i) { return static_cast<char>('a' + (i * 7 + i / 26) % 26); }
@@ -62,6 +65,29 @@ public:
                 waitUnlessStopping(std::chrono::seconds(10));
                 return false;
             });
+        });
+        server_.Get("/chunked", [](const httplib::Request& req, httplib::Response& res) {
+            size_t n = std::stoul(req.get_param_value("bytes"));
+            res.set_chunked_content_provider(
+                "application/octet-stream", [n](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= n) {
+                        sink.done();
+                        return true;
+                    }
+                    std::string chunk(std::min<size_t>(n - offset, 64 * 1024), '\0');
+                    for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = patternByte(offset + i);
+                    return sink.write(chunk.data(), chunk.size());
+                });
+        });
+        server_.Get("/burst", [this](const httplib::Request& req, httplib::Response& res) {
+            ++waiting_;
+            size_t n = std::stoul(req.get_param_value("bytes"));
+            res.set_chunked_content_provider(
+                "text/plain", [this, n](size_t offset, httplib::DataSink& sink) {
+                    if (offset == 0) return sink.write(std::string(n, 'b').data(), n);
+                    waitUnlessStopping(std::chrono::seconds(10));
+                    return false;
+                });
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         widenBacklog();

@@ -1,6 +1,9 @@
 #include "engine/net/curl/CurlEasy.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -70,9 +73,15 @@ bool CurlEasy::setup(HttpResponse* out) {
     set(CURLOPT_WRITEFUNCTION, &CurlEasy::onWrite);
     set(CURLOPT_WRITEDATA, this);
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.connectTimeout.count()));
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, &CurlEasy::onProgress);
+    set(CURLOPT_XFERINFODATA, this);
+    lastMove_ = std::chrono::steady_clock::now();
     if (t.stallTimeout.count() > 0) {
+        // Our own watch (onProgress) ends a stall; curl's check stays as a backstop that also
+        // keeps the handle's timers running while nothing arrives.
         set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-        set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(t.stallTimeout.count()));
+        set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(t.stallTimeout.count()) + 1);
     }
     if (t.totalTimeout.count() > 0)
         set(CURLOPT_TIMEOUT_MS, static_cast<long>(t.totalTimeout.count()));
@@ -99,17 +108,78 @@ bool CurlEasy::setup(HttpResponse* out) {
 
 size_t CurlEasy::onWrite(char* data, size_t size, size_t count, void* self) {
     auto* easy = static_cast<CurlEasy*>(self);
+    size_t n = size * count;
+    const uint64_t cap = easy->transfer_.maxBytes;
     if (!easy->reserved_) {
         easy->reserved_ = true;
         curl_off_t length = -1;
-        if (curl_easy_getinfo(easy->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
-                CURLE_OK &&
-            length > 0) {
-            easy->received_.reserve(static_cast<size_t>(std::min(length, kMaxReserve)));
+        if (curl_easy_getinfo(easy->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) !=
+                CURLE_OK ||
+            length < 0) {
+            length = -1;
         }
+        // An announced body past the cap fails before any of it is read.
+        if (cap > 0 && length > 0 && static_cast<uint64_t>(length) > cap) {
+            easy->tooLarge_ = true;
+            return 0;
+        }
+        if (easy->fd_ < 0 && length > 0)
+            easy->received_.reserve(static_cast<size_t>(std::min(length, kMaxReserve)));
     }
-    easy->received_.append(data, size * count);
-    return size * count;
+    if (cap > 0 && easy->receivedBytes_ + n > cap) {
+        easy->tooLarge_ = true;
+        return 0;  // curl ends the transfer with a write error
+    }
+    if (easy->fd_ >= 0) {
+        for (size_t done = 0; done < n;) {
+            ssize_t w = ::write(easy->fd_, data + done, n - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                easy->fileErrno_ = w < 0 ? errno : ENOSPC;
+                return 0;
+            }
+            done += static_cast<size_t>(w);
+        }
+    } else {
+        easy->received_.append(data, n);
+    }
+    easy->receivedBytes_ += n;
+    return n;
+}
+
+int CurlEasy::onProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
+                         curl_off_t ulnow) {
+    auto* easy = static_cast<CurlEasy*>(self);
+    if (easy->cancel_ && easy->cancel_->load()) {
+        easy->cancelled_ = true;
+        return 1;
+    }
+    auto now = std::chrono::steady_clock::now();
+    curl_off_t moved = dlnow + ulnow;
+    if (moved != easy->moved_) {
+        if (easy->progress_ && dlnow > 0 && moved > easy->moved_) {
+            easy->progress_(static_cast<uint64_t>(dlnow),
+                            dltotal > 0 ? static_cast<uint64_t>(dltotal) : 0);
+        }
+        easy->moved_ = moved;
+        easy->lastMove_ = now;
+        return 0;
+    }
+    const auto stall = easy->transfer_.stallTimeout;
+    if (stall.count() <= 0) return 0;
+    // The stall clock runs from the moment the request could go out; before that the connect
+    // time-out is in charge.
+    curl_off_t pretransfer = 0;
+    curl_easy_getinfo(easy->easy_, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    if (pretransfer <= 0) {
+        easy->lastMove_ = now;
+        return 0;
+    }
+    if (now - easy->lastMove_ >= stall) {
+        easy->stalled_ = true;
+        return 1;
+    }
+    return 0;
 }
 
 HttpResponse CurlEasy::finish(CURLcode code) {
@@ -125,6 +195,28 @@ HttpResponse CurlEasy::finish(CURLcode code) {
         return r;
     }
     r.errorText = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(code);
+    if (code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_WRITE_ERROR) {
+        if (cancelled_) {
+            r.error = HttpError::Cancelled;
+            r.errorText = "cancelled";
+            return r;
+        }
+        if (stalled_) {
+            r.error = HttpError::Stalled;
+            r.errorText = "no data for " + std::to_string(transfer_.stallTimeout.count()) + " s";
+            return r;
+        }
+        if (tooLarge_) {
+            r.error = HttpError::TooLarge;
+            r.errorText = "body over " + std::to_string(transfer_.maxBytes) + " bytes";
+            return r;
+        }
+        if (fileErrno_ != 0) {
+            r.error = HttpError::File;
+            r.errorText = std::string("cannot write the body: ") + std::strerror(fileErrno_);
+            return r;
+        }
+    }
     switch (code) {
         case CURLE_COULDNT_CONNECT:
         case CURLE_COULDNT_RESOLVE_HOST:
