@@ -5,6 +5,7 @@
 #include "Classes/net/UpdateHooks.h"
 #include "Classes/net/UpdateManager.h"
 #include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/script/ScriptHost.h"
 
 void SetVersionData(const std::string& text) {
@@ -40,6 +41,9 @@ void preCloseAll() {
     kv::Director& director = kv::Director::instance();
     hooks.closeAllPanels();
     director.getScheduler().unscheduleAll();
+    // The main scene's per-frame update advances the player's server clock: it must outlive
+    // the reset, or every countdown stands still until the next server answer.
+    if (kv::Scene* scene = director.getRunningScene()) scene->scheduleUpdate();
     hooks.leaveGoldMine();
     CGlobalData::GetInst()->setFirstLogin(true);
     // A download keeps input blocked until it ends, and its poll must survive the reset.

@@ -8,6 +8,7 @@
 #include "Classes/data/CfgTools.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/data/StringUtil.h"
+#include "Classes/player/PlayerCore.h"
 #include "Classes/player/Userdata.h"
 #include "Classes/player/VXEquipPiece.h"
 #include "Classes/player/VXHelpers.h"
@@ -365,20 +366,7 @@ int CVXRoleObject::GetRoleNameColor() {
 }
 
 std::string CVXRoleObject::GetRoleSoldierIco() {
-    switch (GetSoldierType()) {
-        case 1:
-            return "uires/ui_3rd/common/image/dao.png";
-        case 2:
-            return "uires/ui_3rd/common/image/qiang.png";
-        case 3:
-            return "uires/ui_3rd/common/image/qibing.png";
-        case 4:
-            return "uires/ui_3rd/common/image/mou.png";
-        case 5:
-            return "uires/ui_3rd/common/image/hong.png";
-        default:
-            return "";
-    }
+    return PlayerCore::getSoldierTypeIcon(GetSoldierType());
 }
 
 std::string CVXRoleObject::GetRoleSoldierTypeIcon() {

@@ -9,6 +9,7 @@
 #include "Classes/app/AppHooks.h"
 #include "Classes/app/MasterScene.h"
 #include "Classes/net/MessageHooks.h"
+#include "Classes/net/UpdateFunctions.h"
 #include "Classes/player/UserdataServices.h"
 #include "engine/director/Director.h"
 #include "tests/player/ItemFixture.h"
@@ -62,6 +63,18 @@ TEST_F(UserdataClockTest, FramesOfTheMainSceneAndAnswersDriveIt) {
     director.mainLoop(0.75);
     director.mainLoop(0.25);
     EXPECT_EQ(ud()->getServerTime(), 1767000101);
+}
+
+TEST_F(UserdataClockTest, TheClockKeepsRunningAfterAReset) {
+    installUserdataServices();
+    kv::Director& director = kv::Director::instance();
+    director.runWithScene(MasterScene::create());
+    director.mainLoop(0.0);
+    ud()->setServerTime(1767000000);
+    // The one-key reset and the end of an update stop every scheduled callback.
+    preCloseAll();
+    for (int i = 0; i < 3; ++i) director.mainLoop(1.0);
+    EXPECT_EQ(ud()->getServerTime(), 1767000003);
 }
 
 TEST_F(UserdataClockTest, TimeInTheBackgroundIsAddedOnReturn) {
