@@ -113,6 +113,11 @@ Texture2D* Label::getTexture() {
     return texture_.get();
 }
 
+void Label::draw(DrawSink& sink, const DrawState& state) {
+    TexturedQuad q;
+    if (quad(state, q)) sink.texturedQuad(q, DrawEffects());
+}
+
 bool Label::quad(const DrawState& state, TexturedQuad& out) {
     Texture2D* tex = getTexture();
     if (!tex) return false;

@@ -5,9 +5,10 @@
 
 #include "engine/base/Ref.h"
 #include "engine/label/TextLayout.h"
+#include "engine/scene/BlendFunc.h"
+#include "engine/scene/DrawSink.h"
 #include "engine/scene/Node.h"
-#include "engine/sprite/BlendFunc.h"
-#include "engine/sprite/TexturedQuad.h"
+#include "engine/scene/TexturedQuad.h"
 #include "engine/texture/Texture2D.h"
 
 namespace kv {
@@ -53,6 +54,8 @@ public:
     // For renderers: the text as an RGBA texture (white with coverage in alpha; tint with the
     // quad colour), made on demand; null for empty text or without a font.
     Texture2D* getTexture();
+    // Draws the text picture.
+    void draw(DrawSink& sink, const DrawState& state) override;
     // The texture's quad over the content box in world space; false when nothing to draw.
     bool quad(const DrawState& state, TexturedQuad& out);
 

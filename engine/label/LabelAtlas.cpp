@@ -51,21 +51,30 @@ void LabelAtlas::rebuild() {
     }
 }
 
+TexturedQuad LabelAtlas::cellQuad(const Cell& cell, const AffineTransform& toWorld,
+                                  const Color4B& color) const {
+    float tw = float(texture_->pixelsWide()), th = float(texture_->pixelsHigh());
+    TexturedQuad q;
+    q.texture = texture_.get();
+    q.blend = blend_;
+    q.color = color;
+    placeQuad(q, toWorld, cell.local);
+    mapQuadUV(q, cell.region, tw, th, false, false);
+    return q;
+}
+
+void LabelAtlas::draw(DrawSink& sink, const DrawState& state) {
+    if (!texture_) return;
+    Color4B color = quadColor(getDisplayedColor(), getDisplayedOpacity(), state.alpha);
+    for (auto& c : cells_) sink.texturedQuad(cellQuad(c, state.toWorld, color), DrawEffects());
+}
+
 std::vector<TexturedQuad> LabelAtlas::quads(const DrawState& state) const {
     std::vector<TexturedQuad> out;
     if (!texture_) return out;
-    float tw = float(texture_->pixelsWide()), th = float(texture_->pixelsHigh());
     Color4B color = quadColor(getDisplayedColor(), getDisplayedOpacity(), state.alpha);
     out.reserve(cells_.size());
-    for (auto& c : cells_) {
-        TexturedQuad q;
-        q.texture = texture_.get();
-        q.blend = blend_;
-        q.color = color;
-        placeQuad(q, state.toWorld, c.local);
-        mapQuadUV(q, c.region, tw, th, false, false);
-        out.push_back(q);
-    }
+    for (auto& c : cells_) out.push_back(cellQuad(c, state.toWorld, color));
     return out;
 }
 

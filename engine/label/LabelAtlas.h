@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/scene/BlendFunc.h"
+#include "engine/scene/DrawSink.h"
 #include "engine/scene/Node.h"
-#include "engine/sprite/BlendFunc.h"
-#include "engine/sprite/TexturedQuad.h"
+#include "engine/scene/TexturedQuad.h"
 #include "engine/texture/Texture2D.h"
 
 namespace kv {
@@ -42,12 +43,16 @@ public:
         char ch;
     };
     const std::vector<Cell>& cells() const { return cells_; }
-    // For renderers: the cells as world-space quads (empty without a map).
+    // Draws the cells.
+    void draw(DrawSink& sink, const DrawState& state) override;
+    // The cells as world-space quads (empty without a map).
     std::vector<TexturedQuad> quads(const DrawState& state) const;
 
 protected:
     LabelAtlas();
     void rebuild();
+    TexturedQuad cellQuad(const Cell& cell, const AffineTransform& toWorld,
+                          const Color4B& color) const;
 
 private:
     std::string text_;

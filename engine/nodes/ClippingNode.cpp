@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/DrawSink.h"
 #include "engine/scene/NodeVisitor.h"
 
 namespace kv {
@@ -41,6 +42,14 @@ void ClippingNode::setStencil(Node* stencil) {
 
 void ClippingNode::setAlphaThreshold(float threshold) {
     alphaThreshold_ = std::isnan(threshold) ? 1 : std::clamp(threshold, 0.0f, 1.0f);
+}
+
+bool ClippingNode::pushClip(DrawSink& sink, NodeVisitor& walker, const DrawState& state) {
+    if (!stencil_) return false;
+    sink.beginStencil(inverted_, alphaThreshold_);
+    visitStencil(walker, state);
+    sink.endStencil();
+    return true;
 }
 
 void ClippingNode::visitStencil(NodeVisitor& visitor, const DrawState& state) {

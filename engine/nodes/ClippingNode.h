@@ -5,6 +5,7 @@
 
 namespace kv {
 
+class DrawSink;
 class NodeVisitor;
 struct DrawState;
 
@@ -26,8 +27,10 @@ public:
     void setInverted(bool inverted) { inverted_ = inverted; }
     bool isInverted() const { return inverted_; }
 
-    // For renderers, when they enter this node: walks the stencil with this node's transform so
-    // its drawing can be turned into the mask. Does nothing without a stencil.
+    // Draws the stencil into a mask and pushes it as the clip; without a stencil nothing is cut.
+    bool pushClip(DrawSink& sink, NodeVisitor& walker, const DrawState& state) override;
+    // Walks the stencil with this node's transform so its drawing can be turned into the mask.
+    // Does nothing without a stencil.
     void visitStencil(NodeVisitor& visitor, const DrawState& state);
 
     void onEnter() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/DrawSink.h"
 #include "engine/scene/NodeVisitor.h"
 
 namespace kv {
@@ -100,6 +101,27 @@ std::vector<Vec2> ProgressTimer::shape() const {
     }
     fan.push_back(alpha >= 1 ? Vec2(m.x, 1) : edgeHit(m, sweep, ccw));
     return fan;
+}
+
+void ProgressTimer::draw(DrawSink& sink, const DrawState& state) {
+    Geometry g;
+    if (!geometry(state, g)) return;
+    DrawEffects fx;
+    if (sprite_) fx = sprite_->drawEffects();
+    if (!g.fan && g.vertices.size() == 4) {
+        TexturedQuad quad;
+        quad.texture = g.texture;
+        quad.bl = g.vertices[0];
+        quad.br = g.vertices[1];
+        quad.tl = g.vertices[2];
+        quad.tr = g.vertices[3];
+        quad.color = g.color;
+        quad.blend = g.blend;
+        sink.texturedQuad(quad, fx);
+    } else if (g.fan && g.vertices.size() >= 3) {
+        sink.texturedTriangles(g.texture, g.vertices.data(), g.vertices.size(), true, g.color,
+                               g.blend, fx);
+    }
 }
 
 bool ProgressTimer::geometry(const DrawState& state, Geometry& out) const {

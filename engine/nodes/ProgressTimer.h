@@ -5,8 +5,8 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/TexturedQuad.h"
 #include "engine/sprite/Sprite.h"
-#include "engine/sprite/TexturedQuad.h"
 
 namespace kv {
 
@@ -43,7 +43,10 @@ public:
     // corners bl, br, tl, tr; for a radial sweep a triangle fan (centre first). Empty at 0 %.
     std::vector<Vec2> shape() const;
 
-    // For renderers: the shape in world space with texture coordinates. `fan` tells whether the
+    // Draws the shape with the sprite's picture and effects.
+    void draw(DrawSink& sink, const DrawState& state) override;
+
+    // The shape in world space with texture coordinates. `fan` tells whether the
     // vertices form a triangle fan (radial) or one quad bl, br, tl, tr (bar).
     struct Geometry {
         Texture2D* texture = nullptr;

@@ -11,8 +11,6 @@ namespace kv {
 
 namespace {
 
-RenderTextureBackend* g_backend = nullptr;
-
 uint8_t toByte(float v) {
     return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -38,13 +36,6 @@ void appendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-void RenderTexture::setBackend(RenderTextureBackend* backend) {
-    g_backend = backend;
-}
-RenderTextureBackend* RenderTexture::backend() {
-    return g_backend;
-}
-
 RenderTexture* RenderTexture::create(int w, int h) {
     Texture2D* tex = Texture2D::createWithPixels(w, h);
     if (!tex) {
@@ -65,7 +56,8 @@ RenderTexture* RenderTexture::create(int w, int h) {
 void RenderTexture::begin() {
     if (drawing_) return;
     drawing_ = true;
-    if (g_backend) g_backend->begin(*this);
+    if (RenderTextureBackend* backend = RenderTextureBackend::installed())
+        backend->begin(*texture_);
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -79,19 +71,20 @@ void RenderTexture::draw(Node* node) {
         log("render texture: draw outside begin/end");
         return;
     }
-    if (!g_backend) {
+    RenderTextureBackend* backend = RenderTextureBackend::installed();
+    if (!backend) {
         static bool reported = false;
         if (!reported) log("render texture: no renderer, nodes are not drawn");
         reported = true;
         return;
     }
-    g_backend->draw(*this, *node);
+    backend->draw(*texture_, *node);
 }
 
 void RenderTexture::end() {
     if (!drawing_) return;
     drawing_ = false;
-    if (g_backend) g_backend->end(*this);
+    if (RenderTextureBackend* backend = RenderTextureBackend::installed()) backend->end(*texture_);
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {

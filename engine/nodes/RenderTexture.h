@@ -5,27 +5,15 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RenderTextureBackend.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/Texture2D.h"
 
 namespace kv {
 
-class RenderTexture;
-
-// The renderer's side of render textures: drawing nodes into a texture's pixels. Without a
-// backend, clearing still works (it writes the pixels) and drawing nodes does nothing (logged).
-class RenderTextureBackend {
-public:
-    virtual ~RenderTextureBackend() = default;
-    virtual void begin(RenderTexture& target) = 0;
-    // Draws `node` and its subtree with the node's own transform from the target's lower-left
-    // corner (the target's pixels are its world).
-    virtual void draw(RenderTexture& target, Node& node) = 0;
-    virtual void end(RenderTexture& target) = 0;
-};
-
 // A node owning a texture of a fixed pixel size and showing it through a child sprite centred in
-// its content box (anchor at the centre, so the position is the picture's centre).
+// its content box (anchor at the centre, so the position is the picture's centre). Nodes are
+// drawn into the texture by the installed RenderTextureBackend (the renderer).
 //   rt->beginWithClear(0, 0, 0, 0); rt->draw(node); rt->end();
 class RenderTexture : public Node {
 public:
@@ -48,9 +36,6 @@ public:
     // Writes the pixels as PNG under the writable directory; false for names that leave it or
     // when writing fails.
     bool saveToFile(const std::string& relativeName);
-
-    static void setBackend(RenderTextureBackend* backend);
-    static RenderTextureBackend* backend();
 
 protected:
     RenderTexture() = default;

@@ -1,53 +1,52 @@
 #pragma once
 
-#include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
-#include "engine/render/DrawSink.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/DrawSink.h"
 #include "engine/scene/NodeVisitor.h"
 
 namespace kv {
 
-// The backend-neutral half of rendering: walks nodes in draw order and hands what each one shows
-// to a DrawSink. Knows the engine's drawable kinds (sprites, labels, digit atlases, colour and
-// gradient layers, progress timers, widget images with nine-slices) and the clipping ones
-// (clipping nodes with their stencils, widgets that clip their children). Subtrees whose walk
-// alpha is 0 (the hidden side of a cross-fade) are skipped.
+// The backend-neutral half of rendering: walks nodes in draw order, lets each one push its clip
+// (Node::pushClip) and draw itself (Node::draw) onto the backend's sink, and pops the clips
+// after the subtrees. It knows no node kinds. Subtrees whose walk alpha is 0 (the hidden side of
+// a cross-fade) are skipped; clips inside a stencil do not nest.
 class SceneWalker : public NodeVisitor {
 public:
-    SceneWalker(DrawSink& sink, RenderStats& stats) : sink_(sink), stats_(stats) {}
+    SceneWalker(DrawSink& sink, RenderStats& stats) : counted_(sink, stats), stats_(stats) {}
 
     bool enter(Node& node, const DrawState& state) override;
     void draw(Node& node, const DrawState& state) override;
     void leave(Node& node, const DrawState& state) override;
 
-    // The shader programs that draw in grey (the sprite effects' and the widgets').
-    static bool isGrayProgram(const std::string& name) {
-        return name == "ShaderMakeGrayTexture" || name == "ShaderUIGrayScale";
-    }
-
 private:
-    enum class Kind {
-        Plain,
-        Sprite,
-        Label,
-        LabelAtlas,
-        LayerColor,
-        LayerGradient,
-        ProgressTimer,
-        ImageNode
-    };
-    Kind kindOf(Node& node);
-    void emit(const TexturedQuad& quad, const DrawEffects& effects);
+    // The backend's sink as the nodes see it: counts the draws and knows when a stencil is
+    // being drawn.
+    class CountingSink final : public DrawSink {
+    public:
+        CountingSink(DrawSink& sink, RenderStats& stats) : sink_(sink), stats_(stats) {}
+        void texturedQuad(const TexturedQuad& quad, const DrawEffects& effects) override;
+        void texturedTriangles(Texture2D* texture, const QuadVertex* vertices, size_t count,
+                               bool fan, const Color4B& color, const BlendFunc& blend,
+                               const DrawEffects& effects) override;
+        void colorQuad(const Vec2 corners[4], const Color4B colors[4],
+                       const BlendFunc& blend) override;
+        void pushClipQuad(const Vec2 corners[4]) override;
+        void beginStencil(bool inverted, float alphaThreshold) override;
+        void endStencil() override;
+        void popClip() override;
+        bool inStencil() const { return stencilDepth_ > 0; }
 
-    DrawSink& sink_;
+    private:
+        DrawSink& sink_;
+        RenderStats& stats_;
+        int stencilDepth_ = 0;
+    };
+
+    CountingSink counted_;
     RenderStats& stats_;
     std::vector<const Node*> clipped_;  // nodes whose enter pushed a clip
-    int stencilDepth_ = 0;
-    std::unordered_map<std::type_index, Kind> kinds_;
 };
 
 }  // namespace kv

@@ -56,6 +56,9 @@ public:
     Color4B getColor4B() const { return {getDisplayedColor(), getDisplayedOpacity()}; }
     void changeWidth(float w) { setContentSize(Size(w, getContentSize().height)); }
     void changeHeight(float h) { setContentSize(Size(getContentSize().width, h)); }
+
+    // Fills the content box.
+    void draw(DrawSink& sink, const DrawState& state) override;
 };
 
 // A layer filled with a linear gradient from start (at -vector) to end (along vector).
@@ -71,6 +74,8 @@ public:
     void setEndColor(const Color4B& c) { end_ = c; }
     const Vec2& getVector() const { return vector_; }
     void setVector(const Vec2& v) { vector_ = v; }
+
+    void draw(DrawSink& sink, const DrawState& state) override;
 
 private:
     Color4B start_, end_;

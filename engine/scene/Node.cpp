@@ -511,13 +511,21 @@ void Node::visit(NodeVisitor& visitor, const AffineTransform& parentToWorld, flo
     size_t i = 0, n = children_.size();
     for (; i < n && children_[i]->localZ_ < 0; ++i)
         children_[i]->visit(visitor, childrenToWorld, alpha);
-    draw(visitor, state);
+    visitor.draw(*this, state);
     for (; i < n; ++i) children_[i]->visit(visitor, childrenToWorld, alpha);
     visitor.leave(*this, state);
 }
 
-void Node::draw(NodeVisitor& visitor, const DrawState& state) {
-    visitor.draw(*this, state);
+void Node::draw(DrawSink& sink, const DrawState& state) {
+    (void)sink;
+    (void)state;
+}
+
+bool Node::pushClip(DrawSink& sink, NodeVisitor& walker, const DrawState& state) {
+    (void)sink;
+    (void)walker;
+    (void)state;
+    return false;
 }
 
 }  // namespace kv

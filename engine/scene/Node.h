@@ -14,6 +14,7 @@ namespace kv {
 
 class Action;
 class ActionManager;
+class DrawSink;
 class NodeVisitor;
 class Touch;
 struct DrawState;
@@ -177,10 +178,15 @@ public:
     bool isChildrenAtAnchor() const { return childrenAtAnchor_; }
     Rect boundingBox() const { return getBoundingBox(); }
 
-    // --- drawing walk (see NodeVisitor)
+    // --- drawing walk (see NodeVisitor) and drawing (see DrawSink)
     void visit(NodeVisitor& visitor);
     virtual void visit(NodeVisitor& visitor, const AffineTransform& parentToWorld, float alpha);
-    virtual void draw(NodeVisitor& visitor, const DrawState& state);
+    // Emits what this node itself shows onto `sink` (the children draw themselves); a plain
+    // node shows nothing. `state` maps node space to the world and carries the walk's alpha.
+    virtual void draw(DrawSink& sink, const DrawState& state);
+    // Clips the subtree: pushes one clip onto `sink` and returns true (the walk pops it after
+    // the subtree), or pushes nothing and returns false. A stencil is drawn through `walker`.
+    virtual bool pushClip(DrawSink& sink, NodeVisitor& walker, const DrawState& state);
 
     static Scheduler& scheduler();
     static ActionManager& actionManager();

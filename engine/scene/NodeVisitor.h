@@ -14,8 +14,8 @@ struct DrawState {
 
 // The renderer side of `Node::visit`: the walk calls enter, then (in draw order) the children
 // with negative z, draw for the node itself, the other children, then leave. Invisible nodes
-// and their subtrees are skipped. A node type that needs special drawing overrides
-// `Node::draw` and may look for a richer visitor with dynamic_cast.
+// and their subtrees are skipped. The renderer's visitor hands each node a DrawSink
+// (Node::draw, Node::pushClip); other visitors (counting, collecting) see the bare walk.
 class NodeVisitor {
 public:
     virtual ~NodeVisitor() = default;

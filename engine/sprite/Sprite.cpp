@@ -191,6 +191,17 @@ TexturedQuad Sprite::localQuad() const {
     return q;
 }
 
+void Sprite::draw(DrawSink& sink, const DrawState& state) {
+    TexturedQuad q;
+    if (quad(state, q)) sink.texturedQuad(q, drawEffects());
+}
+
+DrawEffects Sprite::drawEffects() const {
+    DrawEffects fx;
+    fx.gray = isGrayProgram(programName_);
+    return fx;
+}
+
 bool Sprite::quad(const DrawState& state, TexturedQuad& out) const {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return false;
     out = localQuad();

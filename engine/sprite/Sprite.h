@@ -3,10 +3,11 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/scene/BlendFunc.h"
+#include "engine/scene/DrawSink.h"
 #include "engine/scene/Node.h"
-#include "engine/sprite/BlendFunc.h"
+#include "engine/scene/TexturedQuad.h"
 #include "engine/sprite/SpriteFrame.h"
-#include "engine/sprite/TexturedQuad.h"
 #include "engine/texture/Texture2D.h"
 
 namespace kv {
@@ -70,7 +71,13 @@ public:
     void setDisplayFrameForAnimation(Ref* frame) override;
     Ref* getDisplayFrameForAnimation() const override;
 
-    // For renderers: the quad in world space with uv, colour and blend. False when there is
+    // Draws its quad with its effects.
+    void draw(DrawSink& sink, const DrawState& state) override;
+    // The effects its picture is drawn with: grey for the grey programs. A sprite that adds a
+    // light colour (flashes, sweeps) overrides this.
+    virtual DrawEffects drawEffects() const;
+
+    // The quad in world space with uv, colour and blend. False when there is
     // nothing to draw (no texture or an empty region).
     bool quad(const DrawState& state, TexturedQuad& out) const;
     // The same in node space (no transform, full opacity).

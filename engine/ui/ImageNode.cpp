@@ -141,6 +141,12 @@ std::vector<ImageNode::Piece> ImageNode::pieces() const {
     return out;
 }
 
+void ImageNode::draw(DrawSink& sink, const DrawState& state) {
+    DrawEffects fx;
+    fx.gray = isGrayProgram(getProgramName());
+    for (const TexturedQuad& q : quads(state)) sink.texturedQuad(q, fx);
+}
+
 std::vector<TexturedQuad> ImageNode::quads(const DrawState& state) const {
     std::vector<TexturedQuad> out;
     if (!texture_) return out;

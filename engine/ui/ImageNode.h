@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/scene/BlendFunc.h"
+#include "engine/scene/DrawSink.h"
 #include "engine/scene/Node.h"
-#include "engine/sprite/BlendFunc.h"
-#include "engine/sprite/TexturedQuad.h"
+#include "engine/scene/TexturedQuad.h"
 #include "engine/texture/Texture2D.h"
 
 namespace kv {
@@ -27,7 +28,7 @@ namespace kv::ui {
 // the content size. An empty cap rectangle means the middle third of each side. A preferred size
 // smaller than the corners shrinks them.
 //
-// Renderers draw `pieces()`: rectangles in node space, each with the region of the texture it
+// It draws `pieces()`: rectangles in node space, each with the region of the texture it
 // shows (pixels, origin top left), already mirrored for flips (see Piece::flipX/flipY).
 class ImageNode : public Node {
 public:
@@ -76,6 +77,8 @@ public:
     std::vector<Piece> pieces() const;
     // The pieces as world-space quads, tinted with the displayed colour and opacity.
     std::vector<TexturedQuad> quads(const DrawState& state) const;
+    // Draws the quads (grey with the grey program).
+    void draw(DrawSink& sink, const DrawState& state) override;
 
 private:
     void relayout();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/input/Touch.h"
+#include "engine/scene/DrawSink.h"
+#include "engine/scene/NodeVisitor.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/script/ScriptObjects.h"
 
@@ -294,6 +296,18 @@ void Widget::fireDestroyListener() {
     EventListener fn = std::move(destroyListener_);
     destroyListener_ = nullptr;
     fn(this);
+}
+
+bool Widget::pushClip(DrawSink& sink, NodeVisitor& walker, const DrawState& state) {
+    (void)walker;
+    if (!isClippingEnabled()) return false;
+    const Size& size = getContentSize();
+    const Vec2 corners[4] = {state.toWorld.apply(Vec2(0, 0)),
+                             state.toWorld.apply(Vec2(size.width, 0)),
+                             state.toWorld.apply(Vec2(0, size.height)),
+                             state.toWorld.apply(Vec2(size.width, size.height))};
+    sink.pushClipQuad(corners);
+    return true;
 }
 
 }  // namespace kv::ui

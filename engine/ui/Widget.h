@@ -78,6 +78,8 @@ public:
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
     virtual bool isClippingEnabled() const { return false; }
+    // With clipping on, the subtree is cut to the content rectangle.
+    bool pushClip(DrawSink& sink, NodeVisitor& walker, const DrawState& state) override;
 
     // --- touches
     // Inside the content rectangle and inside every clipping ancestor.

@@ -15,11 +15,11 @@ using RenderTextureTest = kvtest::DrainingTest;
 
 struct RecordingBackend : kv::RenderTextureBackend {
     std::vector<std::string> calls;
-    void begin(kv::RenderTexture&) override { calls.push_back("begin"); }
-    void draw(kv::RenderTexture&, kv::Node& node) override {
+    void begin(kv::Texture2D&) override { calls.push_back("begin"); }
+    void draw(kv::Texture2D&, kv::Node& node) override {
         calls.push_back("draw " + node.getName());
     }
-    void end(kv::RenderTexture&) override { calls.push_back("end"); }
+    void end(kv::Texture2D&) override { calls.push_back("end"); }
 };
 
 TEST_F(RenderTextureTest, ClearsPixelsAndHandsDrawingToTheBackend) {
@@ -30,7 +30,7 @@ TEST_F(RenderTextureTest, ClearsPixelsAndHandsDrawingToTheBackend) {
     EXPECT_EQ(rt->getSprite()->getParent(), rt);
 
     RecordingBackend backend;
-    kv::RenderTexture::setBackend(&backend);
+    kv::RenderTextureBackend::install(&backend);
     auto* node = kv::Node::create();
     node->setName("hero");
     uint32_t rev = rt->getTexture()->revision();
@@ -38,7 +38,7 @@ TEST_F(RenderTextureTest, ClearsPixelsAndHandsDrawingToTheBackend) {
     rt->draw(node);
     rt->end();
     rt->draw(node);  // outside begin/end: ignored
-    kv::RenderTexture::setBackend(nullptr);
+    kv::RenderTextureBackend::install(nullptr);
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"begin", "draw hero", "end"}));
     EXPECT_GT(rt->getTexture()->revision(), rev);
     const uint8_t* px = rt->getTexture()->pixels();

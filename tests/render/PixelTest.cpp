@@ -14,7 +14,9 @@
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/render/null/NullRenderer.h"
+#include "engine/scene/DrawSink.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/NodeVisitor.h"
 #include "engine/ui/Panel.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TempDir.h"
@@ -454,6 +456,83 @@ TEST_F(RenderTest, NullRendererCountsWhatWouldBeDrawn) {
     null.detach();
     kv::Director::instance().mainLoop(1.0 / 60);
     EXPECT_EQ(null.framesRendered(), 2u);
+}
+
+// A drawable the renderer has never heard of: fills its box and clips its subtree (itself
+// included) to the left half.
+class HalfClippedFill : public kv::Node {
+public:
+    static HalfClippedFill* create(Color4B color) {
+        auto* n = new HalfClippedFill();
+        n->autorelease();
+        n->color_ = color;
+        return n;
+    }
+    void draw(kv::DrawSink& sink, const kv::DrawState& state) override {
+        kv::Vec2 corners[4];
+        box(state, getContentSize().width, corners);
+        const Color4B colors[4] = {color_, color_, color_, color_};
+        sink.colorQuad(corners, colors, kv::BlendFunc::alphaBlend());
+    }
+    bool pushClip(kv::DrawSink& sink, kv::NodeVisitor&, const kv::DrawState& state) override {
+        kv::Vec2 corners[4];
+        box(state, getContentSize().width / 2, corners);
+        sink.pushClipQuad(corners);
+        return true;
+    }
+
+private:
+    void box(const kv::DrawState& state, float w, kv::Vec2 out[4]) const {
+        float h = getContentSize().height;
+        out[0] = state.toWorld.apply(kv::Vec2(0, 0));
+        out[1] = state.toWorld.apply(kv::Vec2(w, 0));
+        out[2] = state.toWorld.apply(kv::Vec2(0, h));
+        out[3] = state.toWorld.apply(kv::Vec2(w, h));
+    }
+    Color4B color_;
+};
+
+// A sprite with an added light colour, as flash effects make them.
+class LitSprite : public kv::Sprite {
+public:
+    static LitSprite* create(kv::Texture2D* texture) {
+        auto* s = new LitSprite();
+        s->initWithTexture(texture);
+        s->autorelease();
+        return s;
+    }
+    kv::DrawEffects drawEffects() const override {
+        kv::DrawEffects fx = Sprite::drawEffects();
+        fx.light[0] = 0.5f;
+        return fx;
+    }
+};
+
+TEST_F(RenderTest, NewDrawablesDrawAndClipThemselves) {
+    start(16, 16);
+    auto* fill = HalfClippedFill::create(Color4B(0, 0, 255, 255));
+    fill->setContentSize(kv::Size(16, 16));
+    auto* lit = LitSprite::create(kvtest::solidTexture(16, 8, Color4B(100, 100, 100, 255)));
+    lit->setAnchorPoint(kv::Vec2(0, 0));
+    lit->setPosition(0, 8);
+    fill->addChild(lit);
+    scene->addChild(fill);
+    // Also through a timer showing the lit sprite: the timer draws with its sprite's effects.
+    auto* timer = kv::ProgressTimer::create(
+        LitSprite::create(kvtest::solidTexture(4, 4, Color4B(100, 100, 100, 255))));
+    timer->setType(kv::ProgressTimer::Type::Bar);
+    timer->setPercentage(100);
+    timer->setAnchorPoint(kv::Vec2(0, 0));
+    timer->setPosition(12, 0);
+    scene->addChild(timer);
+    render();
+
+    EXPECT_THAT(pixel(2, 2), ColorNear(Color4B(228, 100, 100, 255), 1));  // lit, top half
+    EXPECT_EQ(pixel(12, 2), Color4B(0, 0, 0, 255));                       // clipped away
+    EXPECT_EQ(pixel(2, 12), Color4B(0, 0, 255, 255));                     // the fill itself
+    EXPECT_EQ(pixel(10, 12), Color4B(0, 0, 0, 255));                      // its clipped half
+    EXPECT_THAT(pixel(14, 14), ColorNear(Color4B(228, 100, 100, 255), 1));
+    EXPECT_EQ(renderer->stats().drawCalls, 3u);
 }
 
 }  // namespace

@@ -10,17 +10,18 @@
 #include "engine/render/Png.h"
 #include "engine/render/SceneWalker.h"
 #include "engine/scene/Scene.h"
+#include "engine/texture/Texture2D.h"
 
 namespace kv {
 
 CpuRenderer::CpuRenderer() {
-    RenderTexture::setBackend(this);
+    RenderTextureBackend::install(this);
     unsigned cores = std::thread::hardware_concurrency();
     setThreads(int(std::clamp(cores, 1u, 4u)));
 }
 
 CpuRenderer::~CpuRenderer() {
-    if (RenderTexture::backend() == this) RenderTexture::setBackend(nullptr);
+    if (RenderTextureBackend::installed() == this) RenderTextureBackend::install(nullptr);
 }
 
 void CpuRenderer::setThreads(int threads) {
@@ -78,13 +79,12 @@ bool CpuRenderer::screenshot(const std::string& path) {
 
 // --- render textures
 
-void CpuRenderer::begin(RenderTexture& target) {
+void CpuRenderer::begin(Texture2D& target) {
     (void)target;
 }
 
-void CpuRenderer::draw(RenderTexture& target, Node& node) {
-    Texture2D* tex = target.getTexture();
-    if (!tex) return;
+void CpuRenderer::draw(Texture2D& target, Node& node) {
+    Texture2D* tex = &target;
     int w = tex->pixelsWide(), h = tex->pixelsHigh();
     uint8_t* px = tex->mutablePixels();
     if (!px) return;
@@ -106,7 +106,7 @@ void CpuRenderer::draw(RenderTexture& target, Node& node) {
     std::memcpy(tex->mutablePixels(), pixels.data(), bytes);
 }
 
-void CpuRenderer::end(RenderTexture& target) {
+void CpuRenderer::end(Texture2D& target) {
     (void)target;
 }
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/base/Types.h"
-#include "engine/nodes/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/cpu/BandPool.h"
 #include "engine/render/cpu/CpuSink.h"
 #include "engine/render/cpu/MaskPool.h"
 #include "engine/render/cpu/TexelCache.h"
+#include "engine/scene/RenderTextureBackend.h"
 
 namespace kv {
 
@@ -23,8 +23,8 @@ namespace kv {
 // at their own size snap to whole pixels and are copied texel for texel.
 //
 // Frames are drawn by row bands on a few threads (setThreads; the bytes do not depend on the
-// count). While it lives it is the render-texture backend: RenderTexture::draw renders into the
-// texture's pixels (straight alpha, composited).
+// count). While it lives it is the render-texture backend: drawing a node into a render texture
+// renders into the texture's pixels (straight alpha, composited).
 class CpuRenderer : public Renderer, public RenderTextureBackend {
 public:
     CpuRenderer();
@@ -49,9 +49,9 @@ public:
     // A copy of the last frame as RGBA bytes.
     std::vector<uint8_t> frameRGBA() const;
 
-    void begin(RenderTexture& target) override;
-    void draw(RenderTexture& target, Node& node) override;
-    void end(RenderTexture& target) override;
+    void begin(Texture2D& target) override;
+    void draw(Texture2D& target, Node& node) override;
+    void end(Texture2D& target) override;
 
 private:
     cpu::Sampling sampling_ = cpu::Sampling::Bilinear;

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/base/AffineTransform.h"
-#include "engine/render/DrawSink.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/cpu/BandPool.h"
 #include "engine/render/cpu/MaskPool.h"
 #include "engine/render/cpu/Spans.h"
 #include "engine/render/cpu/Surface.h"
 #include "engine/render/cpu/TexelCache.h"
+#include "engine/scene/DrawSink.h"
 
 namespace kv::cpu {
 

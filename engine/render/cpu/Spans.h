@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/render/cpu/Surface.h"
-#include "engine/sprite/BlendFunc.h"
+#include "engine/scene/BlendFunc.h"
 
 namespace kv::cpu {
 

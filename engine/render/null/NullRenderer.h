@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/render/DrawSink.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/DrawSink.h"
 
 namespace kv {
 

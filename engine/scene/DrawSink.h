@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "engine/base/Types.h"
-#include "engine/sprite/BlendFunc.h"
-#include "engine/sprite/TexturedQuad.h"
+#include "engine/scene/BlendFunc.h"
+#include "engine/scene/TexturedQuad.h"
 
 namespace kv {
 
@@ -17,8 +18,15 @@ struct DrawEffects {
     bool any() const { return gray || light[0] > 0 || light[1] > 0 || light[2] > 0; }
 };
 
-// What a render backend draws. SceneWalker turns the scene graph into these calls in draw
-// order; every position is in world (design) space, y up. Colours are straight alpha.
+// The shader programs that draw in grey (the sprite effects' and the widgets').
+inline bool isGrayProgram(const std::string& name) {
+    return name == "ShaderMakeGrayTexture" || name == "ShaderUIGrayScale";
+}
+
+// What a node draws onto. Each drawable node emits its own calls from Node::draw (and its clip
+// from Node::pushClip); a render backend implements the sink, the renderer's walk hands it to
+// the nodes in draw order. Every position is in world (design) space, y up; colours are straight
+// alpha. A new kind of drawable is a new node class, never a change in the renderer.
 class DrawSink {
 public:
     virtual ~DrawSink() = default;

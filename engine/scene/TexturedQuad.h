@@ -4,7 +4,7 @@
 
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Types.h"
-#include "engine/sprite/BlendFunc.h"
+#include "engine/scene/BlendFunc.h"
 
 namespace kv {
 
