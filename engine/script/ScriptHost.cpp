@@ -9,6 +9,7 @@
 #include "engine/script/ScriptCipher.h"
 #include "engine/script/ScriptFastIndex.h"
 #include "engine/script/ScriptLibs.h"
+#include "engine/script/ScriptWidgetCallbacks.h"
 #include "engine/script/bindings/EngineGlue.h"
 
 namespace kv {
@@ -45,6 +46,8 @@ ScriptHost::ScriptHost() {
     signature_ = deploy.scriptSignature();
     open();
     Ref::setDestroyHook(&onRefDestroyed);
+    // Lives as long as the host (for ever): widgets call their script handlers through it.
+    ui::ScriptCallbacks::install(new ScriptWidgetCallbacks(handlers_));
 }
 
 void ScriptHost::open() {

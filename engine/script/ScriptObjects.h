@@ -65,6 +65,9 @@ struct ScriptObject {
         if constexpr (std::is_base_of_v<Ref, std::remove_cv_t<T>>)
             ref = const_cast<Ref*>(static_cast<const Ref*>(obj));
     }
+    // An object already taken apart: its address as `typeName` and its reference count.
+    ScriptObject(void* address, Ref* ref, const char* typeName)
+        : address(address), ref(ref), type(typeName) {}
     void* address = nullptr;
     Ref* ref = nullptr;
     const char* type = nullptr;

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/script/ScriptHost.h"
-#include "engine/script/ScriptObjects.h"
+#include "engine/ui/ScriptCallbacks.h"
 
 namespace kv::ui {
 
@@ -21,7 +20,9 @@ public:
     EventSource(const EventSource&) = delete;
     EventSource& operator=(const EventSource&) = delete;
     ~EventSource() {
-        for (int h : scripts_) ScriptHost::instance().handlers().release(h);
+        if (scripts_.empty()) return;
+        if (ScriptCallbacks* callbacks = ScriptCallbacks::installed())
+            for (int h : scripts_) callbacks->release(h);
     }
 
     int add(Listener fn) {
@@ -44,10 +45,11 @@ public:
         std::vector<Entry> listeners = listeners_;
         for (auto& e : listeners) e.fn(sender, event);
         if (scripts_.empty()) return;
-        script::ScriptObject self(sender, sender->scriptTypeName());
+        ScriptCallbacks* callbacks = ScriptCallbacks::installed();
+        if (!callbacks) return;
+        ScriptSender self(sender, sender->scriptTypeName());
         std::vector<int> scripts = scripts_;
-        for (int h : scripts)
-            ScriptHost::instance().handlers().call(h, self, static_cast<int>(event));
+        for (int h : scripts) callbacks->call(h, self, static_cast<int>(event));
     }
 
 private:

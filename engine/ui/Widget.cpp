@@ -5,8 +5,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/DrawSink.h"
 #include "engine/scene/NodeVisitor.h"
-#include "engine/script/ScriptHost.h"
-#include "engine/script/ScriptObjects.h"
+#include "engine/ui/ScriptCallbacks.h"
 
 namespace kv::ui {
 
@@ -14,7 +13,8 @@ namespace {
 const char* kLongPressKey = "kv.ui.longpress";
 
 void releaseHandler(int handler) {
-    if (handler) ScriptHost::instance().handlers().release(handler);
+    if (!handler) return;
+    if (ScriptCallbacks* callbacks = ScriptCallbacks::installed()) callbacks->release(handler);
 }
 }  // namespace
 
@@ -163,11 +163,12 @@ void Widget::dispatchTouchEvent(TouchEventType type) {
         if (live) l.fn(this, type);
     }
     if (scriptTouchHandlers_.empty() && !(scriptTap_ && type == TouchEventType::Ended)) return;
-    auto& handlers = ScriptHost::instance().handlers();
-    script::ScriptObject self(this, scriptTypeName());
+    ScriptCallbacks* callbacks = ScriptCallbacks::installed();
+    if (!callbacks) return;
+    ScriptSender self(this, scriptTypeName());
     std::vector<int> scripts = scriptTouchHandlers_;
-    for (int h : scripts) handlers.call(h, self, static_cast<int>(type));
-    if (scriptTap_ && type == TouchEventType::Ended) handlers.call(scriptTap_, self);
+    for (int h : scripts) callbacks->call(h, self, static_cast<int>(type));
+    if (scriptTap_ && type == TouchEventType::Ended) callbacks->call(scriptTap_, self);
 }
 
 bool Widget::onTouchBegan(Touch* touch) {

@@ -103,8 +103,8 @@ public:
     int addTouchEventListener(TouchEventType type, EventListener fn);
     void removeTouchEventListener(int id);
     void removeAllTouchEventListeners();
-    // Script handlers (ScriptHandlerMgr handles), released when the widget dies. A touch
-    // handler is called with (widget, event type); the tap handler with (widget) on Ended.
+    // Script handlers (handles of the installed ScriptCallbacks), released when the widget dies. A
+    // touch handler is called with (widget, event type); the tap handler with (widget) on Ended.
     void addScriptTouchHandler(int handler);
     void setScriptTapHandler(int handler);  // releases the previous one; 0 clears
     int getScriptTapHandler() const { return scriptTap_; }

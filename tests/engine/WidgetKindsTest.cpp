@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/log/LogCapture.h"
 #include "engine/texture/TextureCache.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/LabelAtlas.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/ScriptCallbacks.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextButton.h"
 #include "engine/ui/TextField.h"
@@ -165,6 +167,41 @@ TEST_F(WidgetKindsTest, CheckBoxPicturesFollowSelectionAndBrightness) {
     shows("ui/box.png", "");
     EXPECT_EQ(events,
               (std::vector<CheckBoxEvent>{CheckBoxEvent::Selected, CheckBoxEvent::Unselected}));
+}
+
+// Widgets know no script engine: they hand their handles to whatever is installed.
+struct RecordingCallbacks : ScriptCallbacks {
+    std::vector<std::string> calls;
+    void call(int handler, const ScriptSender& sender) override {
+        calls.push_back(std::to_string(handler) + "(" + sender.type + ")");
+    }
+    void call(int handler, const ScriptSender& sender, int event) override {
+        calls.push_back(std::to_string(handler) + "(" + sender.type + "," + std::to_string(event) +
+                        ")");
+    }
+    void release(int handler) override { calls.push_back("release " + std::to_string(handler)); }
+};
+
+TEST_F(WidgetKindsTest, ScriptHandlersGoThroughTheInstalledCallbacks) {
+    ScriptCallbacks* before = ScriptCallbacks::installed();
+    RecordingCallbacks callbacks;
+    ScriptCallbacks::install(&callbacks);
+    CheckBox* c = place(CheckBox::create());
+    c->loadTextures("ui/box.png", "ui/box_on.png", "ui/cross.png", "ui/box_off.png",
+                    "ui/cross_off.png");
+    c->addScriptTouchHandler(7);
+    c->setScriptTapHandler(8);
+    c->addScriptEventHandler(9);
+    tap(10, 10);
+    c->setScriptTapHandler(10);
+    layer->removeWidget(c);
+    kv::AutoreleasePool::instance().drain();
+    ScriptCallbacks::install(before);
+    // The event source goes with the check box, before the widget's own handlers.
+    EXPECT_EQ(callbacks.calls,
+              (std::vector<std::string>{"7(kv::ui::CheckBox,0)", "7(kv::ui::CheckBox,2)",
+                                        "8(kv::ui::CheckBox)", "9(kv::ui::CheckBox,0)", "release 8",
+                                        "release 9", "release 7", "release 10"}));
 }
 
 TEST_F(WidgetKindsTest, LoadingBarShowsItsPercentFromEitherSide) {
