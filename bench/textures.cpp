@@ -2,7 +2,6 @@
 // what that saves (header read against a full decode of the same file) and the cost of laying
 // out a label.
 #include <benchmark/benchmark.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "engine/label/TextLayout.h"
 #include "engine/label/Utf8.h"
 #include "engine/texture/ImageHeader.h"
+#include "engine/texture/Png.h"
 #include "engine/texture/Texture2D.h"
 
 namespace {
@@ -23,7 +23,7 @@ const std::string& samplePng() {
         std::string p = (std::filesystem::temp_directory_path() / "kv_bench_512.png").string();
         std::vector<uint8_t> px(512 * 512 * 4);
         for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t((i * 7) ^ (i >> 9));
-        stbi_write_png(p.c_str(), 512, 512, 4, px.data(), 512 * 4);
+        kv::writePng(p, px.data(), 512, 512);
         return p;
     }();
     return path;

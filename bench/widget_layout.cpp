@@ -2,7 +2,6 @@
 // text, compiling it and building the node tree for every generation (what a panel would cost
 // without the layout cache).
 #include <benchmark/benchmark.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
+#include "engine/texture/Png.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ struct Resources {
         std::vector<unsigned char> px(64 * 64 * 4, 200);
         for (const char* name :
              {"card", "btn", "btn_p", "btn_d", "bar", "box", "box_s", "cross", "digits"})
-            stbi_write_png((dir + "uires/" + name + ".png").c_str(), 64, 64, 4, px.data(), 64 * 4);
+            kv::writePng(dir + "uires/" + name + ".png", px.data(), 64, 64);
         kv::FileSystem::instance().setSearchPaths({dir});
         kv::setLogEcho(false);
     }

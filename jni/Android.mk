@@ -3,8 +3,8 @@
 # the NDK's CMake toolchain (-DCMAKE_TOOLCHAIN_FILE=$NDK/build/cmake/android.toolchain.cmake),
 # which is the simpler way; this file is for projects that still drive ndk-build.
 #
-# The third-party libraries (LuaJIT, tolua++, lua-cjson, libcurl, OpenSSL, zlib, pugixml,
-# libpng) come as prebuilt static modules of the Android dependency tree, imported by name below;
+# The third-party libraries (LuaJIT, tolua++, lua-cjson, libcurl, OpenSSL, zlib, pugixml)
+# come as prebuilt static modules of the Android dependency tree, imported by name below;
 # that tree is not part of this repository. The tolua++ sources generated from the .pkg files
 # must be generated first (the CMake build does it; copy build/generated/tolua/*/*.cpp here).
 LOCAL_PATH := $(call my-dir)
@@ -20,7 +20,7 @@ LOCAL_C_INCLUDES := $(ROOT) $(ROOT)/Classes
 LOCAL_CPPFLAGS := -DKV_HAVE_JNI=1
 LOCAL_LDLIBS := -llog -landroid
 LOCAL_STATIC_LIBRARIES := luajit_static tolua_static cjson_static curl_static ssl_static \
-                          crypto_static pugixml_static png_static
+                          crypto_static pugixml_static
 LOCAL_EXPORT_LDLIBS := -lz
 include $(BUILD_SHARED_LIBRARY)
 

@@ -1,12 +1,12 @@
 // Draws the sample pack's logo (content/uires/ui_3rd/logo/logo1.png): a gold ring round a red
 // disc with a white "K" mark, on a transparent ground. Deterministic, so the committed
 // picture can be made again: kv_make_logo content/uires/ui_3rd/logo/logo1.png
-#include <png.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+#include "engine/texture/Png.h"
 
 namespace {
 
@@ -73,13 +73,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kSize;
-    image.height = kSize;
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, argv[1], 0, pixels.data(), 0, nullptr)) {
-        std::fprintf(stderr, "kv_make_logo: %s\n", image.message);
+    if (!kv::writePng(argv[1], pixels.data(), kSize, kSize)) {
+        std::fprintf(stderr, "kv_make_logo: cannot write %s\n", argv[1]);
         return 1;
     }
     return 0;

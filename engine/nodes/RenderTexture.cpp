@@ -1,11 +1,10 @@
 #include "engine/nodes/RenderTexture.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
+#include "engine/texture/Png.h"
 
 namespace kv {
 
@@ -26,12 +25,6 @@ bool safeRelativeName(const std::string& name) {
         start = slash + 1;
     }
     return true;
-}
-
-void appendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    auto* p = static_cast<uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
 }
 
 }  // namespace
@@ -103,12 +96,7 @@ bool RenderTexture::saveToFile(const std::string& name) {
     }
     const uint8_t* px = texture_->pixels();
     int w = texture_->pixelsWide(), h = texture_->pixelsHigh();
-    std::vector<uint8_t> png;
-    if (!px || !stbi_write_png_to_func(appendBytes, &png, w, h, 4, px, w * 4)) return false;
-    std::string path = dir + name;
-    size_t slash = path.find_last_of('/');
-    FileSystem::createDirectories(path.substr(0, slash));
-    return FileSystem::writeFileAtomic(path, png.data(), png.size());
+    return px && writePng(dir + name, px, w, h);
 }
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/files/FileSystem.h"
+#include "engine/texture/Png.h"
 
 namespace kvtest {
 
@@ -29,7 +30,7 @@ inline bool writeImage(const std::string& path, int w, int h, bool png = true, u
                        uint8_t g = 20, uint8_t b = 40) {
     kv::FileSystem::createDirectories(std::filesystem::path(path).parent_path().string());
     auto px = solidPixels(w, h, r, g, b);
-    return png ? stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4) != 0
+    return png ? kv::writePng(path, px.data(), w, h)
                : stbi_write_jpg(path.c_str(), w, h, 4, px.data(), 90) != 0;
 }
 

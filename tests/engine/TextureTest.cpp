@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
 #include "engine/texture/ImageHeader.h"
+#include "engine/texture/Png.h"
 #include "engine/texture/TextureCache.h"
 #include "tests/engine/ImageFixture.h"
 #include "tests/support/SavedFileSystem.h"
@@ -169,6 +173,34 @@ TEST_F(TextureTest, RepeatedNamesFollowTheSearchPathsAndTheCache) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->pixelsWide(), 8);
     EXPECT_EQ(cache().textureCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PngTest, EncodesRgbAndRgbaLosslesslyAndRefusesBadImages) {
+    for (int channels : {3, 4}) {
+        const int w = 5, h = 3;
+        std::vector<uint8_t> px(size_t(w) * h * size_t(channels));
+        for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i * 37 + 11);
+        std::vector<uint8_t> png = kv::encodePng(px.data(), w, h, channels);
+        int dw = 0, dh = 0, dn = 0;
+        uint8_t* back = stbi_load_from_memory(png.data(), int(png.size()), &dw, &dh, &dn, 0);
+        ASSERT_NE(back, nullptr) << channels;
+        EXPECT_EQ(dw, w);
+        EXPECT_EQ(dh, h);
+        EXPECT_EQ(dn, channels);
+        EXPECT_TRUE(std::equal(px.begin(), px.end(), back)) << channels;
+        stbi_image_free(back);
+    }
+    const uint8_t one[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(kv::encodePng(one, 1, 1, 2).empty());
+    EXPECT_TRUE(kv::encodePng(one, 0, 1).empty());
+    EXPECT_TRUE(kv::encodePng(nullptr, 1, 1).empty());
+    kv::LogCapture logs;
+    EXPECT_FALSE(kv::writePng("/proc/no/such/a.png", one, 1, 1));
+    EXPECT_TRUE(logs.contains("png: cannot write"));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Png.h"
+#include "engine/texture/Png.h"
 
 namespace kvtest {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/FileSystem.h"
-#include "engine/render/Png.h"
+#include "engine/texture/Png.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Panel.h"

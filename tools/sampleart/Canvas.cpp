@@ -1,9 +1,9 @@
 #include "tools/sampleart/Canvas.h"
 
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
+
+#include "engine/texture/Png.h"
 
 namespace art {
 
@@ -157,13 +157,8 @@ bool Canvas::writePng(const std::string& path) const {
             for (int k = 0; k < 3; ++k) out[o + size_t(k)] = out[i + size_t(k)];
         out.resize(out.size() / 4 * 3);
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = uint32_t(w_);
-    image.height = uint32_t(h_);
-    image.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, out.data(), 0, nullptr)) {
-        std::fprintf(stderr, "kv_make_sample_art: %s: %s\n", path.c_str(), image.message);
+    if (!kv::writePng(path, out.data(), w_, h_, opaque ? 3 : 4)) {
+        std::fprintf(stderr, "kv_make_sample_art: cannot write %s\n", path.c_str());
         return false;
     }
     return true;

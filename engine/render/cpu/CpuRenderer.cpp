@@ -7,9 +7,9 @@
 
 #include "engine/director/Director.h"
 #include "engine/log/Log.h"
-#include "engine/render/Png.h"
 #include "engine/render/SceneWalker.h"
 #include "engine/scene/Scene.h"
+#include "engine/texture/Png.h"
 #include "engine/texture/Texture2D.h"
 
 namespace kv {

@@ -1,4 +1,4 @@
-#include "engine/render/Png.h"
+#include "engine/texture/Png.h"
 
 #include <stb/stb_image_write.h>
 
@@ -15,15 +15,17 @@ void append(void* context, void* data, int size) {
 }
 }  // namespace
 
-std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height) {
+std::vector<uint8_t> encodePng(const uint8_t* pixels, int width, int height, int channels) {
     std::vector<uint8_t> png;
-    if (!rgba || width <= 0 || height <= 0 || width > (1 << 16) || height > (1 << 16)) return png;
-    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba, width * 4)) png.clear();
+    if (!pixels || width <= 0 || height <= 0 || width > (1 << 16) || height > (1 << 16)) return png;
+    if (channels != 3 && channels != 4) return png;
+    if (!stbi_write_png_to_func(append, &png, width, height, channels, pixels, width * channels))
+        png.clear();
     return png;
 }
 
-bool writePng(const std::string& path, const uint8_t* rgba, int width, int height) {
-    std::vector<uint8_t> png = encodePng(rgba, width, height);
+bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, int channels) {
+    std::vector<uint8_t> png = encodePng(pixels, width, height, channels);
     if (png.empty()) {
         log("png: cannot encode a %dx%d image for %s", width, height, path.c_str());
         return false;
