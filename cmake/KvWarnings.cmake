@@ -12,3 +12,12 @@ if(KV_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# ThreadSanitizer (the tsan preset): the threaded parts' tests run under it. Not combinable with
+# the address sanitizer; -O1 keeps the slowdown bearable.
+option(KV_TSAN "Build with ThreadSanitizer" OFF)
+if(KV_TSAN)
+  set(KV_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer -O1)
+  add_compile_options(${KV_TSAN_FLAGS})
+  add_link_options(-fsanitize=thread)
+endif()
