@@ -19,7 +19,10 @@ struct SinkEntry {
 };
 
 struct LogState {
-    std::mutex mutex;
+    // Held while the sinks run: once removeLogSink returns, its sink is neither running on
+    // another thread nor called again, so its owner may go. Recursive so that a sink may add or
+    // remove sinks on its own thread.
+    std::recursive_mutex mutex;
     std::vector<SinkEntry> sinks;
     int nextId = 1;
     bool echo = true;
@@ -55,20 +58,16 @@ void vlog(LogTag tag, const char* fmt, va_list args) {
 
 void logLine(LogTag tag, const std::string& line) {
     LogState& s = state();
-    std::vector<SinkEntry> sinks;
-    bool echo;
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        sinks = s.sinks;
-        echo = s.echo;
-    }
-    if (echo) {
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    if (s.echo) {
 #ifdef __ANDROID__
         __android_log_print(ANDROID_LOG_DEBUG, tagName(tag), "%s", line.c_str());
 #else
         std::fprintf(stderr, "%s: %s\n", tagName(tag), line.c_str());
 #endif
     }
+    // A copy, as a sink may add or remove sinks.
+    std::vector<SinkEntry> sinks = s.sinks;
     for (auto& entry : sinks) entry.sink(tag, line);
 }
 
@@ -88,7 +87,7 @@ void logScript(const char* fmt, ...) {
 
 int addLogSink(LogSink sink) {
     LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
     int id = s.nextId++;
     s.sinks.push_back({id, std::move(sink)});
     return id;
@@ -96,7 +95,7 @@ int addLogSink(LogSink sink) {
 
 void removeLogSink(int id) {
     LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
     for (auto it = s.sinks.begin(); it != s.sinks.end(); ++it) {
         if (it->id == id) {
             s.sinks.erase(it);
@@ -107,7 +106,7 @@ void removeLogSink(int id) {
 
 void setLogEcho(bool echo) {
     LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
     s.echo = echo;
 }
 
