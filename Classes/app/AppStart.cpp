@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Classes/app/AppDelegate.h"
+#include "Classes/battle/BattleServices.h"
 #include "Classes/net/LoginServices.h"
 #include "Classes/net/NetServices.h"
 #include "Classes/player/PlayerServices.h"
@@ -29,6 +30,7 @@ bool startApplication(int width, int height) {
     installPanelServices();
     installLoginServices();
     installUserdataServices();
+    installBattleServices();
     app->run();
     return true;
 }
