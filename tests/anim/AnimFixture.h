@@ -8,8 +8,8 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileSystem.h"
-#include "engine/render/Png.h"
 #include "engine/sprite/SpriteFrameCache.h"
+#include "engine/texture/Png.h"
 #include "engine/texture/TextureCache.h"
 #include "tests/support/TempDir.h"
 
