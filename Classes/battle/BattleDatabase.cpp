@@ -8,6 +8,7 @@
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/data/StringUtil.h"
 #include "Classes/data/TableRow.h"
+#include "Classes/player/PlayerCore.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
 
@@ -163,8 +164,8 @@ const char* GetActFullName(int godType, int roleId, int rank, int soldierType, i
     static char buffer[1024];
     const char* action = GetActionNameFromTable(godType, roleId, rank, soldierType, actionId);
     if (godType != 0) {
-        const char* god = CGameDataMgr::GetInst()->GetSoldierGodUrlByID(roleId);
-        std::snprintf(buffer, sizeof buffer, "animation/%s/%s", god ? god : "", action);
+        const std::string god = PlayerCore::getSoldierGodUrlByID(roleId);
+        std::snprintf(buffer, sizeof buffer, "animation/%s/%s", god.c_str(), action);
     } else if (roleId > 100000) {
         std::snprintf(buffer, sizeof buffer, "animation/ours/1%d/%d/%s", rank, soldierType, action);
     } else {

@@ -1,0 +1,20 @@
+#pragma once
+
+// Soldier types as scripts number them.
+enum E_SOLDIER_TYPE {
+    E_SOLDIER_TYPE_ERROR = -1,
+    E_SOLDIER_TYPE_DAO = 0,
+    E_SOLDIER_TYPE_QIANG,
+    E_SOLDIER_TYPE_QI,
+    E_SOLDIER_TYPE_MOUSHI,
+    E_SOLDIER_TYPE_HONGYAN,
+    E_SOLDIER_TYPE_COUNT,
+};
+
+// Normal attacks and skills.
+enum E_SOLDIER_ATTS_TYPE {
+    E_SOLDIER_ATTS_TYPE_ERROR = -1,
+    E_SOLDIER_ATTS_TYPE_NORMAL = 0,
+    E_SOLDIER_ATTS_TYPE_SPECIAL,
+    E_SOLDIER_ATTS_TYPE_COUNT,
+};
