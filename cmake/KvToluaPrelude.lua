@@ -22,3 +22,24 @@ function classDeclaration:retvalue()
   end
   return base_retvalue(self)
 end
+
+-- "invalid 'self'" names the method as scripts call it: the stock generator uses the C name,
+-- which for a tolua_outside function is the glue function (BasePanelEx_registerScriptTapHandler
+-- instead of registerScriptTapHandler).
+local current_function
+local base_function_supcode = classFunction.supcode
+function classFunction:supcode(local_constructor)
+  local outer = current_function
+  current_function = self
+  base_function_supcode(self, local_constructor)
+  current_function = outer
+end
+local base_error_hook = output_error_hook
+-- (The generator's loader reads no "..." in a parameter list.)
+function output_error_hook(fmt, name)
+  if current_function and name == current_function.name and current_function.lname and
+     string.find(fmt, "invalid 'self' in function", 1, true) then
+    name = current_function.lname
+  end
+  return base_error_hook(fmt, name)
+end

@@ -97,7 +97,7 @@ int pushHandler(lua_State* L, kv::script::NameCache& names) {
 
 void logCallError(lua_State* L, const char* name) {
     kv::log("Error executing %s", name);
-    if (lua_type(L, -1) == LUA_TSTRING) kv::log("[LUA ERROR] %s", lua_tostring(L, -1));
+    if (lua_type(L, -1) == LUA_TSTRING) kv::ScriptHost::instance().reportError(lua_tostring(L, -1));
 }
 
 // One typed call of a global function: the handler, the function, its arguments and the

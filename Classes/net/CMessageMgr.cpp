@@ -41,6 +41,16 @@ void showBox(const char* key, std::function<void()> onConfirm = {}) {
     MessageHooks::instance().messageBox(getLocalStringValue(key), std::move(onConfirm));
 }
 
+// How a dropped request is named in the log.
+std::string requestName(const std::string& act, const std::string& mod) {
+    return "act \"" + act + "\" mod \"" + mod + "\"";
+}
+
+// A query may carry the login identity; the log gets the address only.
+std::string withoutQuery(const std::string& url) {
+    return url.substr(0, url.find('?'));
+}
+
 std::string backgroundKey(const std::string& act, const std::string& mod) {
     return act + mod;
 }
@@ -107,8 +117,12 @@ std::string CMessageMgr::requestBody(int seq, const std::string& act, const std:
                               {"stime", std::to_string(stime)}});
 }
 
-bool CMessageMgr::beginForeground() {
-    if (!ready_) return false;
+bool CMessageMgr::beginForeground(const std::string& what) {
+    if (!ready_) {
+        // Lost for good: the caller's callback never comes, so say so.
+        kv::log("CMessageMgr: busy with a foreground request, dropped %s", what.c_str());
+        return false;
+    }
     if (showLoading_) CLoadingAction::GetInst()->start();
     return true;
 }
@@ -131,7 +145,7 @@ void CMessageMgr::send(const std::string& url, const std::string* body,
 void CMessageMgr::RequestPost(const std::string& url, const std::string& act,
                               const std::string& mod, const std::string& args, kv::Ref* target,
                               SEL_JsonResponse callback) {
-    if (!beginForeground()) return;
+    if (!beginForeground(requestName(act, mod))) return;
     releaseHandler(scriptHandler_);
     std::string body = requestBody(++sequence_, act, mod, args);
     target_ = target;
@@ -142,7 +156,7 @@ void CMessageMgr::RequestPost(const std::string& url, const std::string& act,
 
 void CMessageMgr::RequestPost2(const std::string& url, const std::string& act,
                                const std::string& mod, const std::string& args, int handler) {
-    if (!beginForeground()) {
+    if (!beginForeground(requestName(act, mod))) {
         // Dropped: nothing will ever call this handler.
         releaseHandler(handler);
         return;
@@ -175,7 +189,7 @@ void CMessageMgr::RequestPostBackground2(const std::string& url, const std::stri
 }
 
 void CMessageMgr::RequestGet(const std::string& url, kv::Ref* target, SEL_JsonResponse callback) {
-    if (!beginForeground()) return;
+    if (!beginForeground("a GET of " + withoutQuery(url))) return;
     target_ = target;
     callback_ = callback;
     send(url, nullptr, &CMessageMgr::OnResponseCb, true);
@@ -184,7 +198,7 @@ void CMessageMgr::RequestGet(const std::string& url, kv::Ref* target, SEL_JsonRe
 }
 
 void CMessageMgr::RequestGetFeedBackScriptHandler(const std::string& content, int handler) {
-    if (!beginForeground()) {
+    if (!beginForeground("the feedback")) {
         releaseHandler(handler);
         return;
     }

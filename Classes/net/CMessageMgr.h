@@ -91,8 +91,8 @@ private:
 
     std::string requestBody(int seq, const std::string& act, const std::string& mod,
                             const std::string& args) const;
-    // Ready check, loading indicator, the pending script handler released. False when busy.
-    bool beginForeground();
+    // Ready check and loading indicator. False (with a log line naming `what`) when busy.
+    bool beginForeground(const std::string& what);
     void send(const std::string& url, const std::string* body,
               void (CMessageMgr::*onAnswer)(const kv::HttpResponse&), bool foreground);
     void releaseHandler(int& handler);

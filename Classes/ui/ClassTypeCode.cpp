@@ -15,6 +15,11 @@ int GetClassTypeCode(const std::string& name) {
     return E_CLASS_TYPE_NONE;
 }
 
+const char* GetClassTypeName(int code) {
+    if (code <= E_CLASS_TYPE_NONE || code >= E_CLASS_TYPE_COUNT) return "";
+    return kClassNames[code - 1];
+}
+
 void compileWidgetTree(kv::JsonValue value) {
     int code = GetClassTypeCode(value.getString("classname"));
     value.remove("classname");

@@ -30,6 +30,9 @@ enum E_CLASS_TYPE_CODE {
 // The code of a class name (exact, case-sensitive); 0 for any other name.
 int GetClassTypeCode(const std::string& name);
 
+// The class name of a code ("" for 0 and codes out of range).
+const char* GetClassTypeName(int code);
+
 // Replaces "classname" by the integer member "classtypecode1" in the node and, when "children"
 // is an array, in every node below it.
 void compileWidgetTree(kv::JsonValue value);

@@ -1,7 +1,27 @@
 #include "Classes/ui/XNode.h"
 
+#include "Classes/ui/ClassTypeCode.h"
 #include "Classes/ui/JsonReaders.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/log/Log.h"
+#include "engine/ui/ListView.h"
+
+namespace {
+
+// A widget that clips its children to a zero size shows none of them, and nothing says why.
+// List views say it themselves when rows arrive.
+void warnIfChildrenHidden(const kv::ui::Widget& widget, int code, size_t children) {
+    if (children == 0 || !widget.isClippingEnabled()) return;
+    if (dynamic_cast<const kv::ui::ListView*>(&widget)) return;
+    const kv::Size& size = widget.getSize();
+    if (size.width > 0 && size.height > 0) return;
+    kv::log(
+        "layout: %s \"%s\" has a zero size (%g x %g) and clips its %zu children: none of "
+        "them shows (give it \"width\" and \"height\")",
+        GetClassTypeName(code), widget.getName().c_str(), size.width, size.height, children);
+}
+
+}  // namespace
 
 XNode* XNode::create(const kv::JsonValue& value) {
     auto* node = kv::makeAutoreleased<XNode>();
@@ -126,8 +146,14 @@ kv::ui::Widget* XNode::genWidgetWith(WidgetFactory rootFactory) const {
     kv::ui::Widget* widget = make(options_, rootFactory);
     if (!widget) return nullptr;
     widget->reserveChildren(widget->getChildrenCount() + kids_.size());
-    for (const auto& kid : kids_)
-        if (kv::ui::Widget* child = kid->genWidget()) widget->addChild(child);
+    size_t made = 0;
+    for (const auto& kid : kids_) {
+        if (kv::ui::Widget* child = kid->genWidget()) {
+            widget->addChild(child);
+            ++made;
+        }
+    }
+    warnIfChildrenHidden(*widget, code_, made);
     return widget;
 }
 

@@ -76,6 +76,16 @@ void ScriptHost::reset() {
     open();
 }
 
+void ScriptHost::reportError(const std::string& text) {
+    log("[LUA ERROR] %s", text.c_str());
+    if (!errorListener_ || inErrorListener_) return;
+    // A listener that raises a script error of its own must not come round again.
+    inErrorListener_ = true;
+    ErrorListener listener = errorListener_;
+    listener(text);
+    inErrorListener_ = false;
+}
+
 void ScriptHost::setXxteaKeyAndSign(const std::string& key, const std::string& signature) {
     key_ = key;
     signature_ = signature;
@@ -89,8 +99,9 @@ bool ScriptHost::pcall(int nargs, int nresults) {
     lua_remove(L_, base);
     if (rc != 0) {
         const char* msg = lua_tostring(L_, -1);
-        log("[LUA ERROR] %s", msg ? msg : "(no message)");
+        std::string text = msg ? msg : "(no message)";
         lua_pop(L_, 1);
+        reportError(text);
         return false;
     }
     return true;
@@ -127,7 +138,7 @@ bool ScriptHost::loadBuffer(const uint8_t* data, size_t size, const std::string&
             chunkName.c_str());
         text = "encrypted script refused";
     } else if (!error) {
-        log("[LUA ERROR] %s", text.c_str());
+        reportError(text);
     }
     if (error) *error = text;
     return false;
@@ -154,9 +165,22 @@ bool ScriptHost::executeScriptFile(const std::string& name) {
         return false;
     }
     const int top = lua_gettop(L_);
-    bool ok = loadBuffer(bytes->data(), bytes->size(), "@" + path) && pcall(0, 0);
+    bool ok = loadBuffer(bytes->data(), bytes->size(), chunkNameFor(path)) && pcall(0, 0);
     lua_settop(L_, top);
     return ok;
+}
+
+std::string ScriptHost::chunkNameFor(const std::string& path) const {
+    // The longest root that holds the file: roots may lie inside one another.
+    size_t cut = 0;
+    auto consider = [&](const std::string& root) {
+        if (root.size() > cut && path.size() > root.size() && root.back() == '/' &&
+            path.compare(0, root.size(), root) == 0)
+            cut = root.size();
+    };
+    for (const std::string& root : FileSystem::instance().searchPaths()) consider(root);
+    for (const std::string& root : modulePaths_) consider(root);
+    return "@" + path.substr(cut);
 }
 
 void ScriptHost::addSearchPath(const std::string& dir) {

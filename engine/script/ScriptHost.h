@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/script/ScriptHandlerMgr.h"
@@ -51,6 +53,11 @@ public:
     // The full path of the module file for "a.b.c" or "a/b/c" ("a/b/c.lua"), or "".
     std::string findModule(const std::string& name) const;
 
+    // The chunk name of a script file: "@" and its path relative to the content root or script
+    // folder that holds it (Lua keeps only the last 60 characters of a name, so an absolute
+    // path loses the part that matters), or the whole path when no root holds it.
+    std::string chunkNameFor(const std::string& path) const;
+
     // Compiles a script buffer (decrypting it first when signed) and pushes the chunk. On
     // failure pushes nothing, logs, sets `error` and returns false.
     bool loadBuffer(const uint8_t* data, size_t size, const std::string& chunkName,
@@ -59,6 +66,12 @@ public:
     // Calls the function below `nargs` arguments in protected mode with a traceback handler.
     // On error logs the message with its traceback, pops it and returns false.
     bool pcall(int nargs, int nresults);
+
+    // Every script error ends here: one log entry "[LUA ERROR] <message and traceback>", then
+    // the error listener, if one is set (the desktop host shows the error on screen).
+    void reportError(const std::string& text);
+    using ErrorListener = std::function<void(const std::string& text)>;
+    void setErrorListener(ErrorListener listener) { errorListener_ = std::move(listener); }
 
     // Opens a generated binding module and starts tracking its object tables.
     bool openBindings(int (*open)(lua_State*), const char* name);
@@ -85,6 +98,8 @@ private:
     std::vector<std::string> modulePaths_;
     std::vector<int> uboxRefs_;  // registry references to the runtime's address->userdata tables
     std::unordered_map<Ref*, std::vector<void*>> aliases_;
+    ErrorListener errorListener_;
+    bool inErrorListener_ = false;
 };
 
 }  // namespace kv

@@ -55,7 +55,7 @@ int loadModule(lua_State* L, const char* name) {
         return -1;
     }
     std::string error;
-    if (!host.loadBuffer(bytes->data(), bytes->size(), "@" + path, &error)) {
+    if (!host.loadBuffer(bytes->data(), bytes->size(), host.chunkNameFor(path), &error)) {
         lua_pushfstring(L, "error loading module '%s' from file '%s':\n\t%s", name, path.c_str(),
                         error.c_str());
         return -1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/log/Log.h"
+
 namespace kv::ui {
 
 ListView* ListView::create() {
@@ -86,6 +88,17 @@ void ListView::refreshView() {
     if (inRefresh_) return;
     inRefresh_ = true;
     const Size view = getContentSize();
+    // A list clips its rows to its size: with none, rows arrive and nothing shows. Said once
+    // until the list gets a size.
+    if (view.width > 0 && view.height > 0) {
+        zeroSizeTold_ = false;
+    } else if (!items_.empty() && !zeroSizeTold_) {
+        zeroSizeTold_ = true;
+        kv::log(
+            "ListView \"%s\" has a zero size (%g x %g) and %zu rows: none of them shows (give it "
+            "a size)",
+            getName().c_str(), view.width, view.height, items_.size());
+    }
     bool horizontal = getDirection() == ScrollDirection::Horizontal;
     float total = 0;
     for (size_t i = 0; i < items_.size(); ++i) {

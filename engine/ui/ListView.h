@@ -57,6 +57,7 @@ private:
     float margin_ = 0;
     ListGravity gravity_ = ListGravity::CenterHorizontal;
     bool inRefresh_ = false;
+    bool zeroSizeTold_ = false;
 };
 
 }  // namespace kv::ui

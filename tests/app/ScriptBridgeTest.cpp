@@ -183,6 +183,9 @@ TEST_F(ScriptBridgeTest, ErrorsGoThroughTheTracebackHandlerOnce) {
     EXPECT_EQ(global("seen"), "1");
     EXPECT_NE(global("handled").find("boom"), std::string::npos);
     EXPECT_TRUE(log_.contains("Error executing fails"));
+    // The error itself is one entry: the handler's text, once.
+    EXPECT_EQ(log_.count("boom"), 1u);
+    EXPECT_EQ(log_.count("[LUA ERROR] handled: [string"), 1u);
     EXPECT_EQ(executeIntegerFunc("works", ""), 3);
     EXPECT_EQ(global("seen"), "1");  // not called on success
 }

@@ -116,7 +116,7 @@ TEST_F(RequestBodyTest, SecondForegroundRequestWhileOneIsOutIsDropped) {
     size_t handlersBefore = host().handlers().size();
     post(first.get(), "get", "mine");
     post(second.get(), "leave", "mine");
-    mgr_->RequestGet("http://game.test/gateway", second.get(),
+    mgr_->RequestGet("http://game.test/gateway?openid=7", second.get(),
                      json_response_selector(nettest::Receiver::onAnswer));
     lua_State* L = host().state();
     kv::script::push(L, mgr_.get(), "CMessageMgr");
@@ -126,6 +126,18 @@ TEST_F(RequestBodyTest, SecondForegroundRequestWhileOneIsOutIsDropped) {
     EXPECT_FALSE(mgr_->isReady());
     EXPECT_EQ(host().handlers().size(), handlersBefore);
     EXPECT_EQ(mgr_->sequence(), 1);
+    // Each loss is said once, by name; a GET's query (it may hold the identity) stays out.
+    EXPECT_EQ(log_.count("CMessageMgr: busy with a foreground request, dropped act \"leave\" "
+                         "mod \"mine\""),
+              1u);
+    EXPECT_EQ(log_.count("CMessageMgr: busy with a foreground request, dropped a GET of "
+                         "http://game.test/gateway"),
+              1u);
+    EXPECT_FALSE(log_.contains("openid=7"));
+    EXPECT_EQ(log_.count("CMessageMgr: busy with a foreground request, dropped act \"a\" mod "
+                         "\"b\""),
+              1u);
+    EXPECT_EQ(log_.count("dropped act \"get\""), 0u);
 
     answer(R"({"code":0,"act":"get"})");
     EXPECT_TRUE(mgr_->isReady());

@@ -76,6 +76,34 @@ TEST_F(RequireTest, MissingOrBrokenModulesRaiseInTheScript) {
     EXPECT_NE(global("e2").find("error loading module 'broken'"), std::string::npos);
 }
 
+// Lua keeps the last 60 characters of a chunk name: errors name a file by its path under the
+// root that holds it (file search or module folder), and each error is one log entry, also with
+// a handler like the sample pack's.
+TEST_F(RequireTest, ErrorsNameFilesUnderTheirRootOnce) {
+    packaged_.write("ceremony/panel/hero_list_panel.lua",
+                    "local M = {}\nfunction M.open() error('no heroes') end\nreturn M");
+    extra_.write("tools/helper.lua", "return function() local t = nil; return t.x end");
+    version_.write("run/top.lua", "\n\nerror('at the top')");
+    host().addSearchPath(extra_.path());
+    ASSERT_TRUE(host().executeString(
+        "function __G__TRACKBACK__(msg) return debug.traceback(tostring(msg), 2) end"));
+    log_.clear();
+    EXPECT_FALSE(host().executeString("require('ceremony/panel/hero_list_panel').open()"));
+    EXPECT_FALSE(host().executeString("require('tools.helper')()"));
+    EXPECT_FALSE(host().executeScriptFile("run/top.lua"));
+    const std::vector<std::string> starts = {
+        "[LUA ERROR] ceremony/panel/hero_list_panel.lua:2: no heroes\nstack traceback:",
+        "[LUA ERROR] tools/helper.lua:1: attempt to index local 't' (a nil value)",
+        "[LUA ERROR] run/top.lua:3: at the top"};
+    const std::vector<std::string> lines = log_.lines();
+    ASSERT_EQ(lines.size(), starts.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
+        EXPECT_EQ(lines[i].find(packaged_.path()), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(host().chunkNameFor("/elsewhere/x.lua"), "@/elsewhere/x.lua");
+}
+
 TEST_F(RequireTest, ExecuteScriptFileUsesTheSearch) {
     version_.write("run/me.lua", "ran = 'version'");
     packaged_.write("run/me.lua", "ran = 'packaged'");

@@ -40,3 +40,7 @@ endif()
 if(NOT h MATCHES "#include \"tolua\\+\\+.h\"")
   message(FATAL_ERROR "the header does not include tolua++.h")
 endif()
+# A dead object's error names the method as scripts call it, not the C function behind it.
+if(NOT cpp MATCHES "invalid 'self' in function 'setValue'" OR cpp MATCHES "in function 'Tiny_")
+  message(FATAL_ERROR "\"invalid 'self'\" does not name the script method setValue")
+endif()

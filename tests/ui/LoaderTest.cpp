@@ -7,6 +7,8 @@
 #include "Classes/ui/JsonLoader.h"
 #include "Classes/ui/JsonReaders.h"
 #include "engine/base/Integer.h"
+#include "engine/log/LogCapture.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/WidgetManager.h"
 #include "tests/ui/LoaderFixture.h"
 
@@ -248,6 +250,46 @@ TEST_F(LoaderTest, FileNamesMustBeResourceNames) {
     const XNodeOptions& o = loader->getXNodeFromPath(path)->getOptions();
     EXPECT_EQ(o.fileNameData, "");
     EXPECT_EQ(o.fontName, "");
+}
+
+// A widget that clips its children to no size shows nothing of them: the log says so, once per
+// list until it gets a size, and not at all for sized or non-clipping widgets.
+TEST_F(LoaderTest, ZeroSizedWidgetsWithChildrenOrRowsAreReported) {
+    kv::LogCapture log;
+    std::string path = layout("zero.json", R"({"classname":"Panel","options":{"name":"root"},
+        "children":[
+          {"classname":"ScrollView","options":{"name":"heroes","width":0,"height":300},
+           "children":[{"classname":"Button","options":{"name":"a"}},
+                       {"classname":"Button","options":{"name":"b"}}]},
+          {"classname":"ScrollView","options":{"name":"empty","width":0,"height":0}},
+          {"classname":"ScrollView","options":{"name":"sized","width":10,"height":10},
+           "children":[{"classname":"Button"}]},
+          {"classname":"Panel","options":{"name":"group","width":0,"height":0},
+           "children":[{"classname":"Button"}]},
+          {"classname":"ListView","options":{"name":"rows"},
+           "children":[{"classname":"Button"}]}]})");
+    kv::RefPtr<ui::Widget> root = loader->getXNodeFromPath(path)->genWidget();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "layout: ScrollView \"heroes\" has a zero size (0 x 300) and clips its 2 "
+                  "children: none of them shows (give it \"width\" and \"height\")",
+                  "ListView \"rows\" has a zero size (0 x 0) and 1 rows: none of them shows "
+                  "(give it a size)"}));
+
+    // Rows pushed by a script: said once, again only after the list had a size.
+    log.clear();
+    auto* list = dynamic_cast<ui::ListView*>(root->findChildByName("rows"));
+    ASSERT_NE(list, nullptr);
+    list->pushBackItem(ui::Button::create());
+    EXPECT_TRUE(log.lines().empty());
+    list->setSize(Size(100, 200));
+    list->pushBackItem(ui::Button::create());
+    list->setSize(Size(100, 0));
+    list->pushBackItem(ui::Button::create());
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "ListView \"rows\" has a zero size (100 x 0) and 3 rows: none of "
+                               "them shows (give it a size)"}));
 }
 
 // A game class standing in for the root widget of a layout.

@@ -4,6 +4,7 @@
 #include "Classes/ui/MessageBox.h"
 #include "Classes/util/Snd.h"
 #include "Classes/util/SoundMgr.h"
+#include "engine/base/AutoreleasePool.h"
 #include "tests/support/ScriptEval.h"
 #include "tests/ui/PanelFixture.h"
 
@@ -84,6 +85,25 @@ TEST_F(PanelBindingsTest, HandlersCanBeDroppedAndTapsGoToNamedChildren) {
     EXPECT_NE(eval("CUIManager:GetInstance():ShowObject('x', 0, 0)")
                   .find("error in function "
                         "'ShowObject'"),
+              std::string::npos);
+}
+
+// A script that keeps a closed panel gets an error naming the method it called, not the glue
+// function behind it.
+TEST_F(PanelBindingsTest, AClosedPanelsErrorNamesTheScriptMethod) {
+    run(R"(
+        holder = SceneObjEx:createObj('panel/A.json', 'script-a', false, false, true)
+        panel = holder:getPanelObj()
+        CUIManager:GetInstance():ShowObject(holder, 0, 0)
+        CUIManager:GetInstance():HideObject(holder, 0)
+    )");
+    kv::AutoreleasePool::instance().drain();
+    ASSERT_EQ(eval("holder:getPanelObj()"), "nil");
+    const std::string err = eval("panel:registerScriptTapHandler('A_btn', function() end)");
+    EXPECT_NE(err.find("invalid 'self' in function 'registerScriptTapHandler'"), std::string::npos)
+        << err;
+    EXPECT_NE(eval("panel:registerOnShowHandler(function() end)")
+                  .find("invalid 'self' in function 'registerOnShowHandler'"),
               std::string::npos);
 }
 

@@ -4,11 +4,10 @@
 
 print('startup: script running')
 
--- Native code reports script errors through this handler (typed calls use it as their message
--- handler); the host logs the traceback as well.
+-- Typed calls from native code use this as their message handler: what it returns is what the
+-- host logs, once, as "[LUA ERROR] ...". It logs nothing itself (that would log every error twice).
 function __G__TRACKBACK__(msg)
-    MsgPrinter:show('script error: ' .. tostring(msg))
-    return msg
+    return debug.traceback(tostring(msg), 2)
 end
 
 -- The module "mcore" reads any packaged or downloaded file as bytes.
