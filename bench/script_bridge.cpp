@@ -6,7 +6,7 @@
 
 #include <lua.hpp>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "engine/script/ScriptHost.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Classes/net/AssetsHashTable.h"
-#include "Classes/net/AssetsStorage.h"
+#include "Classes/net/update/AssetsHashTable.h"
+#include "Classes/net/update/AssetsStorage.h"
 #include "engine/log/Log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "Classes/net/CGlobalData.h"
-#include "Classes/net/ServerList.h"
+#include "Classes/net/login/ServerList.h"
 #include "engine/log/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Classes/net/AssetsVersionData.h"
+#include "Classes/net/update/AssetsVersionData.h"
 #include "engine/log/Log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -1,7 +1,7 @@
 #include "host/HostSdk.h"
 
-#include "Classes/app/KelvoraActivity.h"
 #include "Classes/app/NativeEntries.h"
+#include "Classes/app/base/KelvoraActivity.h"
 #include "engine/director/Director.h"
 #include "engine/log/Log.h"
 #include "engine/platform/java/Java.h"

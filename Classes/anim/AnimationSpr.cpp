@@ -1,7 +1,7 @@
 #include "Classes/anim/AnimationSpr.h"
 
 #include "Classes/anim/AnimationMgr.h"
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "engine/actions/Composites.h"
 #include "engine/actions/Instants.h"
 

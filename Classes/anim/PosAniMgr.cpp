@@ -1,7 +1,7 @@
 #include "Classes/anim/PosAniMgr.h"
 
 #include "Classes/anim/AnimationMgr.h"
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "engine/base/Ref.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Classes/app/AppHooks.h"
-#include "Classes/app/CoreLua.h"
-#include "Classes/app/DesignResolution.h"
-#include "Classes/app/FileUtil.h"
 #include "Classes/app/MainLayer.h"
 #include "Classes/app/PreLoginScene.h"
+#include "Classes/app/base/AppHooks.h"
+#include "Classes/app/base/CoreLua.h"
+#include "Classes/app/base/DesignResolution.h"
+#include "Classes/app/base/FileUtil.h"
 #include "Classes/app/bindings/GameBindings.h"
 #include "engine/audio/Audio.h"
 #include "engine/config/DeploySettings.h"

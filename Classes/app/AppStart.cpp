@@ -3,12 +3,7 @@
 #include <memory>
 
 #include "Classes/app/AppDelegate.h"
-#include "Classes/battle/BattleServices.h"
-#include "Classes/net/LoginServices.h"
-#include "Classes/net/NetServices.h"
-#include "Classes/player/PlayerServices.h"
-#include "Classes/player/UserdataServices.h"
-#include "Classes/ui/PanelServices.h"
+#include "Classes/app/Wiring.h"
 #include "engine/director/Director.h"
 
 namespace {
@@ -25,12 +20,7 @@ bool startApplication(int width, int height) {
     if (app || kv::Application::instance()) return false;
     kv::Director::instance().setFrameSize(static_cast<float>(width), static_cast<float>(height));
     app = std::make_unique<AppDelegate>();
-    installNetServices();
-    installPlayerServices();
-    installPanelServices();
-    installLoginServices();
-    installUserdataServices();
-    installBattleServices();
+    installWiring();
     app->run();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "Classes/app/GameLayer.h"
 
-#include "Classes/app/AppHooks.h"
+#include "Classes/app/base/AppHooks.h"
 #include "Classes/data/LocalText.h"
 #include "engine/log/Log.h"
 #include "engine/platform/java/Java.h"

@@ -6,7 +6,7 @@
 #include "Classes/chat/WordFilter.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/net/CGlobalData.h"
-#include "Classes/net/CLoginMgr.h"
+#include "Classes/net/login/CLoginMgr.h"
 #include "Classes/player/VXObjectManager.h"
 #include "Classes/ui/root_ui_impl.h"
 #include "engine/input/Accelerometer.h"

@@ -1,7 +1,7 @@
 #include "Classes/app/MasterScene.h"
 
-#include "Classes/app/AppHooks.h"
 #include "Classes/app/MainLayer.h"
+#include "Classes/app/base/AppHooks.h"
 #include "engine/log/Log.h"
 
 MasterScene* MasterScene::create() {

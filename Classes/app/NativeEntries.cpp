@@ -1,8 +1,8 @@
 #include "Classes/app/NativeEntries.h"
 
-#include "Classes/app/AppHooks.h"
 #include "Classes/app/NotificationHelper.h"
 #include "Classes/app/PreLoginScene.h"
+#include "Classes/app/base/AppHooks.h"
 #include "engine/settings/UserSettings.h"
 
 void setInfo(const char* uid, const char* token, const char* channel) {

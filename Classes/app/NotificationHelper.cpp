@@ -1,6 +1,6 @@
 #include "Classes/app/NotificationHelper.h"
 
-#include "Classes/app/KelvoraActivity.h"
+#include "Classes/app/base/KelvoraActivity.h"
 #include "engine/log/Log.h"
 #include "engine/script/ScriptHost.h"
 

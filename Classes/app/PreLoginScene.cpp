@@ -1,7 +1,7 @@
 #include "Classes/app/PreLoginScene.h"
 
-#include "Classes/app/AppHooks.h"
 #include "Classes/app/MasterScene.h"
+#include "Classes/app/base/AppHooks.h"
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "Classes/app/Third.h"
+#include "Classes/net/login/Third.h"
 #include "engine/log/Log.h"
 
 bool isGreaterThanMe(const std::string& version) {

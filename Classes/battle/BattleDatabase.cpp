@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "Classes/battle/BattleTableText.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/data/StringUtil.h"

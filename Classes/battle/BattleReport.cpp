@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/log/Log.h"
 #include "engine/script/ScriptHost.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <memory>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "Classes/battle/BattleTableText.h"
 #include "Classes/data/TableRow.h"
 #include "engine/json/JsonDocument.h"

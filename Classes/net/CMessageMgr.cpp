@@ -4,7 +4,7 @@
 #include <ctime>
 #include <utility>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "Classes/data/LocalText.h"
 #include "Classes/net/CGlobalData.h"
 #include "Classes/net/CLoadingAction.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/player/Userdata.h"
 

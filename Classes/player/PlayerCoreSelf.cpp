@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/data/VipProfile.h"
 #include "Classes/player/PlayerCore.h"

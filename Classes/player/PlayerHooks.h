@@ -6,7 +6,8 @@
 // Where the player objects reach parts of the game that live elsewhere (the platform SDK
 // bridge, the panel manager, the prompt panel). Each hook defaults to doing nothing, so the model
 // runs without those parts; the login services install the SDK one and the panel services the
-// other two when the application starts, tests install recording ones.
+// other two and the login the server list when the application starts, tests install recording
+// ones.
 struct PlayerHooks {
     // The player's level or name changed: the platform SDK refreshes its player information.
     std::function<void()> refreshPlatformPlayerInfo;
@@ -14,6 +15,9 @@ struct PlayerHooks {
     std::function<void()> refreshOpenPanels;
     // A short message in the prompt panel (`CPrompt`), such as a merge's success.
     std::function<void(const std::string& text)> showPrompt;
+    // Fetches the server list into the user data (`CUserdata::GetServerList`); the login owns
+    // the transfer and the answer. Default: logs that there is no login yet and fails.
+    std::function<bool()> fetchServerList;
 
     static PlayerHooks& instance();
     // Every hook back to its default.
@@ -28,4 +32,5 @@ struct PlayerHooks {
     void ShowPrompt(const std::string& text) const {
         if (showPrompt) showPrompt(text);
     }
+    bool FetchServerList() const;
 };

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/player/ItemNotify.h"
 #include "Classes/player/VXHelpers.h"

@@ -1,5 +1,5 @@
 // The login data taken apart section by section, and the JSON texts the scripts read back.
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "Classes/player/ItemNotify.h"
 #include "Classes/player/Userdata.h"
 #include "Classes/player/VXEquipObject.h"

@@ -2,7 +2,7 @@
 
 #include <lua.hpp>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "engine/script/ScriptHost.h"
 
 const CVXNotify::SCountedFunctions kGemItemFunctions = {CVXNotify::POOL_BAG, "createGemItemAPI",

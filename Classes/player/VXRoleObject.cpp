@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "Classes/data/CfgTools.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/data/StringUtil.h"

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "Classes/app/LogFile.h"
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/LogFile.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/player/PlayerHooks.h"
 #include "Classes/player/Userdata.h"

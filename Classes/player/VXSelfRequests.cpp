@@ -2,7 +2,7 @@
 // the feature-opening step.
 #include <cstdio>
 
-#include "Classes/app/MainCityScripts.h"
+#include "Classes/app/base/MainCityScripts.h"
 #include "Classes/net/CGlobalData.h"
 #include "Classes/net/CMessageMgr.h"
 #include "Classes/player/PlayerHooks.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "Classes/ui/IBasePanel.h"
 #include "Classes/ui/SceneObjEx.h"
 #include "engine/director/Director.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Classes/app/MainCityScripts.h"
 #include "Classes/app/MainLayer.h"
+#include "Classes/app/base/MainCityScripts.h"
 #include "Classes/app/bindings/GameBindings.h"
 #include "engine/base/AutoreleasePool.h"
 #include "tests/app/AppFixture.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/AppHooks.h"
 #include "Classes/app/AppStart.h"
 #include "Classes/app/MainLayer.h"
 #include "Classes/app/PreLoginScene.h"
-#include "Classes/net/LoginHooks.h"
+#include "Classes/app/base/AppHooks.h"
 #include "Classes/net/MessageHooks.h"
+#include "Classes/net/login/LoginHooks.h"
 #include "Classes/player/PlayerHooks.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/null/NullAudioEngine.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/app/CoreLua.h"
+#include "Classes/app/base/CoreLua.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/TempDir.h"
 

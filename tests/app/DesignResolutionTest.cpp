@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/app/DesignResolution.h"
+#include "Classes/app/base/DesignResolution.h"
 
 namespace {
 

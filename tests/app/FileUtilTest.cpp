@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/app/FileUtil.h"
+#include "Classes/app/base/FileUtil.h"
 #include "engine/files/FileSystem.h"
 #include "tests/support/TempDir.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/Wiring.h"
 #include "Classes/battle/BattleDatabase.h"
-#include "Classes/battle/BattleServices.h"
 #include "Classes/battle/DebuffConfig.h"
 #include "Classes/battle/EffectDatabase.h"
 #include "Classes/data/TableReload.h"

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/AppHooks.h"
 #include "Classes/app/MainLayer.h"
-#include "Classes/app/PayMgr.h"
 #include "Classes/app/PreLoginScene.h"
-#include "Classes/app/Third.h"
+#include "Classes/app/Wiring.h"
+#include "Classes/app/base/AppHooks.h"
 #include "Classes/app/bindings/GameBindings.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/data/LocalText.h"
 #include "Classes/net/CGlobalData.h"
-#include "Classes/net/CLoginMgr.h"
-#include "Classes/net/LoginServices.h"
 #include "Classes/net/MessageHooks.h"
+#include "Classes/net/login/CLoginMgr.h"
+#include "Classes/net/login/Third.h"
+#include "Classes/net/pay/PayMgr.h"
 #include "Classes/player/Userdata.h"
 #include "Classes/player/VXObjectManager.h"
 #include "Classes/player/VXSelfObject.h"

@@ -11,16 +11,18 @@
 #include <vector>
 
 #include "Classes/app/MainLayer.h"
-#include "Classes/app/PayMgr.h"
-#include "Classes/app/Third.h"
 #include "Classes/app/bindings/GameBindings.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/net/CGlobalData.h"
 #include "Classes/net/CLoadingAction.h"
-#include "Classes/net/CLoginMgr.h"
 #include "Classes/net/CMessageMgr.h"
-#include "Classes/net/LoginHooks.h"
 #include "Classes/net/MessageHooks.h"
+#include "Classes/net/login/CLoginMgr.h"
+#include "Classes/net/login/LoginHooks.h"
+#include "Classes/net/login/ServerList.h"
+#include "Classes/net/login/Third.h"
+#include "Classes/net/pay/PayMgr.h"
+#include "Classes/player/PlayerHooks.h"
 #include "Classes/player/Userdata.h"
 #include "Classes/player/VXObjectManager.h"
 #include "Classes/player/VXSelfObject.h"
@@ -111,6 +113,10 @@ protected:
         hooks.exitProcess = [this](int status) { exits.push_back(status); };
         LoginHooks& login = LoginHooks::instance();
         login.reset();
+        // The server list as the application wires it.
+        PlayerHooks::instance().fetchServerList = [] {
+            return FetchServerList(*CUserdata::GetInst());
+        };
         login.ingestUserData = [this](kv::JsonDocument& answer) {
             ingested.push_back(answer.toString());
         };
@@ -137,6 +143,7 @@ protected:
         kv::AutoreleasePool::instance().drain();
         MessageHooks::instance().reset();
         LoginHooks::instance().reset();
+        PlayerHooks::instance().reset();
         CGlobalData::GetInst()->resetForTests();
         CLoginMgr::GetInst()->resetForTests();
         Third::Inst()->resetForTests();

@@ -1,7 +1,7 @@
 // The login from the SDK's result to the loaded player, with the scripts' hooks recorded and
 // the server's answers given by the test.
 #include "Classes/data/LocalText.h"
-#include "Classes/net/CLoginMgr.h"
+#include "Classes/net/login/CLoginMgr.h"
 #include "devserver/FormData.h"
 #include "engine/crypto/Md5.h"
 #include "engine/input/Accelerometer.h"

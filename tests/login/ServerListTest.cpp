@@ -1,5 +1,5 @@
 // The server list: its URL with the SDK identity and sign, and reading its answer.
-#include "Classes/net/ServerList.h"
+#include "Classes/net/login/ServerList.h"
 #include "engine/crypto/Md5.h"
 #include "tests/login/LoginFixture.h"
 

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <functional>
 
+#include "Classes/app/Wiring.h"
 #include "Classes/net/CGlobalData.h"
 #include "Classes/net/CLoadingAction.h"
 #include "Classes/net/CMessageMgr.h"
 #include "Classes/net/MessageHooks.h"
-#include "Classes/player/PlayerServices.h"
 #include "devserver/DevServer.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Scene.h"

@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "Classes/app/AppDelegate.h"
-#include "Classes/app/AppHooks.h"
 #include "Classes/app/MasterScene.h"
+#include "Classes/app/Wiring.h"
+#include "Classes/app/base/AppHooks.h"
 #include "Classes/net/MessageHooks.h"
-#include "Classes/net/UpdateFunctions.h"
-#include "Classes/player/UserdataServices.h"
+#include "Classes/net/update/UpdateFunctions.h"
 #include "engine/director/Director.h"
 #include "tests/player/ItemFixture.h"
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "Classes/app/AppHooks.h"
+#include "Classes/app/Wiring.h"
+#include "Classes/app/base/AppHooks.h"
 #include "Classes/app/bindings/GameBindings.h"
 #include "Classes/net/CLoadingAction.h"
 #include "Classes/net/MessageHooks.h"
 #include "Classes/player/PlayerHooks.h"
 #include "Classes/ui/MessageBox.h"
-#include "Classes/ui/PanelServices.h"
 #include "Classes/ui/Prompt.h"
 #include "engine/ui/Label.h"
 #include "tests/ui/PanelFixture.h"

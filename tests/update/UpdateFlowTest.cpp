@@ -2,10 +2,10 @@
 // the scripts and the player's input see on the way.
 #include <algorithm>
 
+#include "Classes/app/Wiring.h"
 #include "Classes/app/bindings/GameBindings.h"
-#include "Classes/net/LoginHooks.h"
-#include "Classes/net/ServerList.h"
-#include "Classes/net/UpdateServices.h"
+#include "Classes/net/login/LoginHooks.h"
+#include "Classes/net/login/ServerList.h"
 #include "Classes/ui/root_ui_impl.h"
 #include "engine/crypto/Md5.h"
 #include "engine/net/HttpBlocking.h"

@@ -1,9 +1,9 @@
 // The updater's parsers and path rules on their own.
 #include <gtest/gtest.h>
 
-#include "Classes/net/AssetsHashTable.h"
-#include "Classes/net/AssetsStorage.h"
-#include "Classes/net/AssetsVersionData.h"
+#include "Classes/net/update/AssetsHashTable.h"
+#include "Classes/net/update/AssetsStorage.h"
+#include "Classes/net/update/AssetsVersionData.h"
 #include "engine/log/LogCapture.h"
 
 namespace {

@@ -1,7 +1,0 @@
-#include "Classes/app/MsgPrinter.h"
-
-#include "engine/log/Log.h"
-
-void MsgPrinter::show(const char* text) {
-    kv::log("[Lua] %s", text ? text : "");
-}

@@ -1,0 +1,153 @@
+#include "Classes/app/Wiring.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "Classes/app/MainLayer.h"
+#include "Classes/app/base/AppHooks.h"
+#include "Classes/battle/BattleDatabase.h"
+#include "Classes/battle/DebuffConfig.h"
+#include "Classes/battle/EffectDatabase.h"
+#include "Classes/data/TableReload.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/net/CMessageMgr.h"
+#include "Classes/net/MessageHooks.h"
+#include "Classes/net/login/CLoginMgr.h"
+#include "Classes/net/login/LoginHooks.h"
+#include "Classes/net/login/ServerList.h"
+#include "Classes/net/login/Third.h"
+#include "Classes/net/update/UpdateFunctions.h"
+#include "Classes/net/update/UpdateManager.h"
+#include "Classes/player/ItemFactories.h"
+#include "Classes/player/PlayerHooks.h"
+#include "Classes/player/Userdata.h"
+#include "Classes/player/VXObjectManager.h"
+#include "Classes/player/VXSelfObject.h"
+#include "Classes/ui/MessageBox.h"
+#include "Classes/ui/Prompt.h"
+#include "Classes/ui/root_ui_impl.h"
+#include "engine/director/Director.h"
+#include "engine/json/JsonDocument.h"
+#include "engine/scene/Scene.h"
+
+void installWiring() {
+    installNetServices();
+    installPlayerServices();
+    installPanelServices();
+    installLoginServices();
+    installUserdataServices();
+    installBattleServices();
+}
+
+void installNetServices() {
+    AppHooks& hooks = AppHooks::instance();
+    hooks.sdkPlatform = [] { return CGlobalData::GetInst()->getServerPlatform(); };
+    hooks.addShutdownHook("request manager", &CMessageMgr::purgeInstance);
+    installUpdateServices();
+}
+
+void installUpdateServices() {
+    LoginHooks& login = LoginHooks::instance();
+    login.setVersionData = [](const std::string& json) { SetVersionData(json); };
+    login.preCloseAll = [] { preCloseAll(); };
+
+    // Player objects keep pointers to their table rows: after the tables are dropped (or on a
+    // reset to the login, which a new login follows anyway) they go, and the placeholders are
+    // made again from the tables as they are now.
+    static int rebuild = 0;
+    TableReload::instance().remove(rebuild);
+    rebuild = TableReload::instance().addRebuildHook("player objects", [] {
+        CVXObjectManager::GetInst()->ClearAllObject();
+        CMainLayer::InitObject();
+    });
+
+    AppHooks::instance().addShutdownHook("resource updater", &UpdateManager::purge);
+}
+
+void installPlayerServices() {
+    MessageHooks& hooks = MessageHooks::instance();
+    hooks.selfObjectExists = [] { return CVXObjectManager::GetInst()->GetSelfObject() != nullptr; };
+    hooks.requestUserCash = [] {
+        if (CVXSelfObject* self = CVXObjectManager::GetInst()->GetSelfObject())
+            self->RequestUserCash();
+    };
+}
+
+void installPanelServices() {
+    AppHooks& app = AppHooks::instance();
+    app.resetPanelInputs = [] { CUIManager::GetInstance()->resetInputs(); };
+    app.addShutdownHook("panel manager", &CUIManager::purgeInstance);
+
+    MessageHooks& net = MessageHooks::instance();
+    net.messageBox = [](const std::string& text, std::function<void()> onConfirm) {
+        CMessageBox::GetInst()->Open(CMsgBox::kOk, text.c_str(), std::move(onConfirm));
+    };
+    net.topLayer = []() -> kv::Node* {
+        CUIManager* ui = CUIManager::existingInstance();
+        if (ui && ui->getHostLayer()) return ui->getHostLayer();
+        return kv::Director::instance().getRunningScene();
+    };
+
+    PlayerHooks& player = PlayerHooks::instance();
+    player.showPrompt = [](const std::string& text) { popGamePrompt(text.c_str()); };
+    // Only panels that are open can refresh: no panel manager means none is.
+    player.refreshOpenPanels = [] {
+        if (CUIManager* ui = CUIManager::existingInstance()) ui->distributeViewUpdate();
+    };
+}
+
+void installLoginServices() {
+    AppHooks& app = AppHooks::instance();
+    app.showSdkLogin = [] { Third::Inst()->ShowLogin(); };
+    app.sdkSetInfo = [](const std::string& uid, const std::string& token,
+                        const std::string& channel) {
+        Third::Inst()->setInfo(uid, token, channel);
+    };
+    app.startPayPolling = [] { Third::Inst()->updateCash(); };
+    app.oneKeyReset = [] {
+        LoginHooks::instance().PreCloseAll();
+        OpenFirst();
+    };
+    // The login answer's time as it is (0 when absent), kept within the clock's range.
+    LoginHooks::instance().setServerTime = [](int64_t t) {
+        CUserdata::GetInst()->setServerTime(
+            static_cast<int>(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX)));
+    };
+    PlayerHooks::instance().refreshPlatformPlayerInfo = [] {
+        Third::Inst()->updatePlayerInfo(false);
+    };
+    PlayerHooks::instance().fetchServerList = [] { return FetchServerList(*CUserdata::GetInst()); };
+}
+
+void installUserdataServices() {
+    RegisterItemFactories(*CVXObjectManager::GetInst());
+    AppHooks& app = AppHooks::instance();
+    app.playerClockTick = [](float dt) { CUserdata::GetInst()->incTick(dt); };
+    app.playerClockBackground = [] { CUserdata::GetInst()->OnEnterBackground(); };
+    app.playerClockForeground = [] { CUserdata::GetInst()->OnEnterForeground(); };
+    LoginHooks& login = LoginHooks::instance();
+    login.reloadClearData = [] { CUserdata::GetInst()->ReLoadClearData(); };
+    login.ingestUserData = [](kv::JsonDocument& answer) {
+        CUserdata::GetInst()->ParseJsonUserData(answer);
+    };
+    MessageHooks::instance().setServerTime = [](int64_t t) {
+        CUserdata* userdata = CUserdata::GetInst();
+        userdata->setServerTime(t > INT32_MAX ? INT32_MAX : static_cast<int>(t));
+        userdata->reTick();
+    };
+}
+
+void installBattleServices() {
+    // Installed again on every start: the previous start's drop hooks go first.
+    static int dropActions = 0, dropEffects = 0;
+    TableReload& reload = TableReload::instance();
+    reload.remove(dropActions);
+    reload.remove(dropEffects);
+    dropActions = reload.addDropHook("battle action table", &BattleDatabase::purge);
+    dropEffects = reload.addDropHook("battle effect table", &EffectDatabase::purge);
+    AppHooks::instance().addShutdownHook("battle tables", [] {
+        BattleDatabase::purge();
+        EffectDatabase::purge();
+        DebuffConfig::purge();
+    });
+}

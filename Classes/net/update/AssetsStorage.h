@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Classes/net/update/AssetsHashTable.h"
+
+// Joins two path parts: a "/" goes between them only when the left part is non-empty and does
+// not already end with one; backslashes become forward slashes.
+std::string joinAssetPath(std::string_view left, std::string_view right);
+
+// The updater's files under the writable directory W, and the only code that writes them:
+//
+//   W/version/<name>    installed files (first in the file search)
+//   W/cache/<hash>      downloaded bodies before deployment
+//   W/hash/version.dat  the installed content version name
+//   W/hash/ver.hash     the hash table text of the installed content
+//
+// Names must pass isSafeAssetName and hashes isValidAssetHash, and nothing is followed through
+// a symbolic link below those folders, so no table can make it write anywhere else. Without a
+// writable directory nothing is written at all.
+class AssetsStorage {
+public:
+    explicit AssetsStorage(std::string writableDir);
+
+    bool usable() const { return !root_.empty(); }
+    std::string versionDir() const { return joinAssetPath(root_, "version"); }
+    std::string cacheDir() const { return joinAssetPath(root_, "cache"); }
+    std::string hashDir() const { return joinAssetPath(root_, "hash"); }
+    std::string versionFile() const { return joinAssetPath(root_, "hash/version.dat"); }
+    std::string hashFile() const { return joinAssetPath(root_, "hash/ver.hash"); }
+    // "" for a hash or name that is refused.
+    std::string cachePath(const std::string& hash) const;
+    std::string versionPath(const std::string& name) const;
+
+    // The path for the cache file of `hash`, its folder made; "" when refused or the folder
+    // cannot be made. The download replaces the file there, never writing through a link.
+    std::string prepareCacheFile(const std::string& hash) const;
+    void removeCacheFile(const std::string& hash) const;
+    // Copies the item's cached body to its installed place: folders created, an old file
+    // removed first, the new one created for the owner only and filled in 1024-byte blocks.
+    bool deploy(const AssetItem& item) const;
+    // Deletes every regular file below W/version whose relative path is not a name in `keep`.
+    size_t cleanVersionFolder(const AssetMap& keep) const;
+    // Deletes every file of W/cache whose name is not the hash of an item in `keep`.
+    size_t cleanCacheFolder(const AssetMap& keep) const;
+
+    bool writeVersionName(const std::string& version) const;
+    bool writeHashTable(const std::string& text) const;
+    std::optional<std::string> readHashTable() const;
+    std::optional<std::string> readVersionName() const;
+
+private:
+    bool writeBookkeeping(const std::string& path, const std::string& text) const;
+
+    std::string root_;
+};
