@@ -1,8 +1,4 @@
-# Engine link and build settings beyond the source glob (included by engine/CMakeLists.txt).
-
-# LuaJIT once more after the static tolua++ and cjson archives, so their lua_* references
-# resolve to LuaJIT whatever the linker's order rules.
-target_link_libraries(kelvora_engine PRIVATE PkgConfig::LUAJIT)
+# Engine build settings beyond the layer targets (included by engine/CMakeLists.txt).
 
 # Deployment defaults (engine/config/DeployDefaults.h) can be replaced at configure time:
 # cmake -DKV_DEPLOY_SCRIPT_KEY=... Only the settings source sees them.
@@ -22,8 +18,8 @@ endforeach()
 
 # Sound through SDL2 audio (the null backend is used otherwise).
 if(TARGET SDL2::SDL2)
-  target_link_libraries(kelvora_engine PRIVATE SDL2::SDL2)
-  target_compile_definitions(kelvora_engine PUBLIC KV_HAVE_SDL2=1)
+  target_link_libraries(engine_audio PRIVATE SDL2::SDL2)
+  target_compile_definitions(engine_audio PUBLIC KV_HAVE_SDL2=1)
 endif()
 
 # The JNI Java bridge: the NDK's jni.h on Android, the JDK's on the desktop.
@@ -42,13 +38,13 @@ else()
   endif()
 endif()
 if(KV_HAVE_JNI)
-  target_include_directories(kelvora_engine SYSTEM PUBLIC ${KV_JNI_INCLUDE_DIRS})
-  target_compile_definitions(kelvora_engine PUBLIC KV_HAVE_JNI=1)
+  target_include_directories(engine_platform SYSTEM PUBLIC ${KV_JNI_INCLUDE_DIRS})
+  target_compile_definitions(engine_platform PUBLIC KV_HAVE_JNI=1)
 else()
   message(STATUS "kelvora: no jni.h found, the JNI Java bridge is left out")
 endif()
 
 # The engine's script bindings, generated from their .pkg files at build time.
 include(KvTolua)
-kv_tolua_bindings(TARGET kelvora_engine NAME kvengine
+kv_tolua_bindings(TARGET engine_ui_script NAME kvengine
                   PKG ${CMAKE_CURRENT_SOURCE_DIR}/script/bindings/Engine.pkg)
