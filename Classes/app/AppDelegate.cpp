@@ -9,6 +9,8 @@
 #include "Classes/app/base/DesignResolution.h"
 #include "Classes/app/base/FileUtil.h"
 #include "Classes/app/bindings/GameBindings.h"
+#include "Classes/net/CGlobalData.h"
+#include "Classes/player/Userdata.h"
 #include "engine/audio/Audio.h"
 #include "engine/config/DeploySettings.h"
 #include "engine/director/Director.h"
@@ -79,14 +81,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     kv::Director::instance().stopAnimation();
     kv::Audio::engine().pauseBackgroundMusic();
-    const AppHooks& hooks = AppHooks::instance();
-    if (hooks.playerClockBackground) hooks.playerClockBackground();
+    CUserdata::GetInst()->OnEnterBackground();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     // The clock catches up before the first frame draws a countdown.
-    const AppHooks& hooks = AppHooks::instance();
-    if (hooks.playerClockForeground) hooks.playerClockForeground();
+    CUserdata::GetInst()->OnEnterForeground();
     kv::Director::instance().startAnimation();
     kv::Audio::engine().resumeBackgroundMusic();
 }
@@ -132,9 +132,7 @@ void AppDelegate::setupSearchPath() {
 }
 
 std::string AppDelegate::getSDKPlatform() const {
-    // Seam: the server platform of `CGlobalData` once the login record exists.
-    const AppHooks& hooks = AppHooks::instance();
-    return hooks.sdkPlatform ? hooks.sdkPlatform() : std::string();
+    return CGlobalData::GetInst()->getServerPlatform();
 }
 
 void AppDelegate::registerAppNotify(kv::AppChangeEventDelegate* listener) {

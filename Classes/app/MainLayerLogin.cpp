@@ -1,5 +1,7 @@
-// The login layer's part of the login: the gateway, the game login and its answer.
+// CMainLayer's part of the login: the gateway, the game login and its answer.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "Classes/app/MainLayer.h"
 #include "Classes/app/base/DeviceInfo.h"
@@ -99,7 +101,9 @@ void CMainLayer::OnLoginResponse(kv::JsonDocument* answer) {
     objects->CreateVXObject(0, OBJECT_TYPE_SELF);
 
     hooks.IngestUserData(*answer);
-    hooks.SetServerTime(answer->getInt64("serverTime", 0));
+    // The answer's time as it is (0 when absent), kept within the clock's range.
+    CUserdata::GetInst()->setServerTime(static_cast<int>(
+        std::clamp<int64_t>(answer->getInt64("serverTime", 0), INT32_MIN, INT32_MAX)));
 
     const CVXSelfObject* self = objects->GetSelfObject();
     const bool first = self && self->GetFirstLogin() == 1;

@@ -1,6 +1,5 @@
 #include "Classes/app/Wiring.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "Classes/app/MainLayer.h"
@@ -41,7 +40,6 @@ void installWiring() {
 
 void installNetServices() {
     AppHooks& hooks = AppHooks::instance();
-    hooks.sdkPlatform = [] { return CGlobalData::GetInst()->getServerPlatform(); };
     hooks.addShutdownHook("request manager", &CMessageMgr::purgeInstance);
     installUpdateServices();
 }
@@ -49,7 +47,6 @@ void installNetServices() {
 void installUpdateServices() {
     LoginHooks& login = LoginHooks::instance();
     login.setVersionData = [](const std::string& json) { SetVersionData(json); };
-    login.preCloseAll = [] { preCloseAll(); };
 
     // Player objects keep pointers to their table rows: after the tables are dropped (or on a
     // reset to the login, which a new login follows anyway) they go, and the placeholders are
@@ -105,13 +102,8 @@ void installLoginServices() {
     };
     app.startPayPolling = [] { Third::Inst()->updateCash(); };
     app.oneKeyReset = [] {
-        LoginHooks::instance().PreCloseAll();
+        preCloseAll();
         OpenFirst();
-    };
-    // The login answer's time as it is (0 when absent), kept within the clock's range.
-    LoginHooks::instance().setServerTime = [](int64_t t) {
-        CUserdata::GetInst()->setServerTime(
-            static_cast<int>(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX)));
     };
     PlayerHooks::instance().refreshPlatformPlayerInfo = [] {
         Third::Inst()->updatePlayerInfo(false);
@@ -123,8 +115,6 @@ void installUserdataServices() {
     RegisterItemFactories(*CVXObjectManager::GetInst());
     AppHooks& app = AppHooks::instance();
     app.playerClockTick = [](float dt) { CUserdata::GetInst()->incTick(dt); };
-    app.playerClockBackground = [] { CUserdata::GetInst()->OnEnterBackground(); };
-    app.playerClockForeground = [] { CUserdata::GetInst()->OnEnterForeground(); };
     LoginHooks& login = LoginHooks::instance();
     login.reloadClearData = [] { CUserdata::GetInst()->ReLoadClearData(); };
     login.ingestUserData = [](kv::JsonDocument& answer) {

@@ -10,8 +10,8 @@ class Node;
 
 // Where the request manager reaches parts of the game that live elsewhere (message boxes,
 // the player's own object, the player clock, the panel layers). Each hook has a
-// working default, so the protocol runs before those parts exist; the parts install their own
-// functions when they start, and tests install recording ones.
+// working default, so the protocol runs before those parts exist; Classes/app/Wiring.cpp
+// installs the game's functions when the application starts, and tests install recording ones.
 struct MessageHooks {
     // Shows a message box with `text`; `onConfirm` (may be empty) runs when the player confirms.
     // Default: logs the text and confirms nothing.

@@ -3,11 +3,10 @@
 #include <functional>
 #include <string>
 
-// Where the player objects reach parts of the game that live elsewhere (the platform SDK
-// bridge, the panel manager, the prompt panel). Each hook defaults to doing nothing, so the model
-// runs without those parts; the login services install the SDK one and the panel services the
-// other two and the login the server list when the application starts, tests install recording
-// ones.
+// Where the player objects reach layers above them (the platform SDK bridge and the server list
+// of the login, the panel manager, the prompt panel). Each hook defaults to doing nothing, so
+// the model runs without those parts; Classes/app/Wiring.cpp installs them when the application
+// starts, tests install recording ones.
 struct PlayerHooks {
     // The player's level or name changed: the platform SDK refreshes its player information.
     std::function<void()> refreshPlatformPlayerInfo;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "Classes/app/base/LogFile.h"
+#include "Classes/app/base/CLog.h"
 #include "Classes/app/base/ScriptBridge.h"
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/player/PlayerHooks.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/app/AppDelegate.h"
+#include "Classes/net/CGlobalData.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -110,7 +111,7 @@ TEST_F(AppEventsTest, DestructionPurgesManagersThenEndsTheSound) {
 
 TEST_F(AppEventsTest, SdkPlatformComesFromTheLoginRecord) {
     EXPECT_EQ(app_->getSDKPlatform(), "");
-    AppHooks::instance().sdkPlatform = [] { return std::string("android_qq"); };
+    CGlobalData::GetInst()->SetServerPlatform("android_qq");
     EXPECT_EQ(app_->getSDKPlatform(), "android_qq");
 }
 

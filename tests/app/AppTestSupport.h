@@ -11,6 +11,7 @@
 #include "Classes/app/MainLayer.h"
 #include "Classes/app/PreLoginScene.h"
 #include "Classes/app/base/AppHooks.h"
+#include "Classes/net/CGlobalData.h"
 #include "Classes/net/MessageHooks.h"
 #include "Classes/net/login/LoginHooks.h"
 #include "Classes/player/PlayerHooks.h"
@@ -56,6 +57,7 @@ protected:
         LoginHooks::instance().reset();
         MessageHooks::instance().reset();
         PlayerHooks::instance().reset();
+        CGlobalData::GetInst()->resetForTests();
         kv::ScriptHost::instance().reset();
         kv::Java::setBridge(nullptr);
         kv::Audio::setEngine(nullptr);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/app/base/LogFile.h"
+#include "Classes/app/base/CLog.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
 #include "tests/support/SavedFileSystem.h"

@@ -121,7 +121,6 @@ protected:
             ingested.push_back(answer.toString());
         };
         login.reloadClearData = [this] { ++reloadClears; };
-        login.setServerTime = [](int64_t t) { CUserdata::GetInst()->setServerTime(int(t)); };
 
         auto backend = std::make_unique<kv::test::RecordingHttpBackend>();
         backend_ = backend.get();

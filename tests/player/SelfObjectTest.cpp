@@ -1,7 +1,7 @@
 // The player's own object: its JSON blocks, attributes, level and experience.
 #include <gtest/gtest.h>
 
-#include "Classes/app/base/LogFile.h"
+#include "Classes/app/base/CLog.h"
 #include "tests/player/PlayerFixture.h"
 #include "tests/support/TempDir.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-// Where the start-up code reaches services that live in other subsystems and arrive later (the
-// SDK bridge, the player data, the login, the panel manager). Each seam does nothing until its
-// owner installs it; calling an empty one logs that it is not there yet, so a missing piece is
-// visible in the log instead of silently skipped.
+// Where the application shell reaches services of the layers below it (the SDK bridge, the
+// player data, the login, the panel manager), so that tests can run the shell with recording
+// ones. Each seam does nothing until Classes/app/Wiring.cpp installs it; calling an empty one logs
+// that it is not there yet, so a missing piece is visible in the log instead of silently skipped.
 class AppHooks {
 public:
     static AppHooks& instance();
@@ -22,16 +22,10 @@ public:
     std::function<void()> startPayPolling;
     // Advances the player data clock by one frame (`CUserdata::incTick`).
     std::function<void(float dt)> playerClockTick;
-    // The frame loop stops in the background: the player data clock notes when it went there
-    // (`CUserdata::OnEnterBackground`) and catches up on return (`OnEnterForeground`).
-    std::function<void()> playerClockBackground;
-    std::function<void()> playerClockForeground;
     // The one-key reset: `preCloseAll` then `OpenFirst`.
     std::function<void()> oneKeyReset;
     // The panel manager resets its inputs (`CUIManager::resetInputs`).
     std::function<void()> resetPanelInputs;
-    // The server platform text of the login record (`CGlobalData`).
-    std::function<std::string()> sdkPlatform;
 
     // Called when the application object is destroyed, in the order added (the request
     // manager, the news manager and the panel manager purge themselves here).

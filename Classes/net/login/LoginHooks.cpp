@@ -11,18 +11,10 @@ void LoginHooks::SetVersionData(const std::string& json) const {
     AppHooks::call(setVersionData, "version data (SetVersionData)", json);
 }
 
-void LoginHooks::PreCloseAll() const {
-    AppHooks::call(preCloseAll, "reset (preCloseAll)");
-}
-
 void LoginHooks::ReLoadClearData() const {
     AppHooks::call(reloadClearData, "player data reset (CUserdata::ReLoadClearData)");
 }
 
 void LoginHooks::IngestUserData(kv::JsonDocument& answer) const {
     AppHooks::call(ingestUserData, "user data ingest (CUserdata::ParseJsonUserData)", answer);
-}
-
-void LoginHooks::SetServerTime(int64_t serverTime) const {
-    AppHooks::call(setServerTime, "player server time (CUserdata)", serverTime);
 }

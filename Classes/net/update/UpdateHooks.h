@@ -8,8 +8,8 @@ class Layer;
 
 // Where the updater and the reset reach parts of the game that live elsewhere: the panel
 // manager's clip layers and its close-all, and the gold mine. Each hook has a working default
-// (the panel manager when it exists) so the updater runs without those parts; tests and the
-// gold mine install their own functions.
+// (the panel manager when it exists) so the updater runs without those parts; tests install their
+// own functions, and Classes/app/Wiring.cpp the gold mine's once it exists.
 struct UpdateHooks {
     // Puts a layer into the panel manager's clip layers (`CUIManager::AddCCLayer`), or into
     // the running scene while there is no panel manager.

@@ -1,4 +1,4 @@
-#include "Classes/app/base/LogFile.h"
+#include "Classes/app/base/CLog.h"
 
 #include <cstdarg>
 #include <cstdio>
