@@ -46,5 +46,5 @@ endif()
 
 # The engine's script bindings, generated from their .pkg files at build time.
 include(KvTolua)
-kv_tolua_bindings(TARGET engine_ui_script NAME kvengine
+kv_tolua_bindings(TARGET engine_script NAME kvengine
                   PKG ${CMAKE_CURRENT_SOURCE_DIR}/script/bindings/Engine.pkg)
