@@ -23,6 +23,9 @@ void HostDisplay::start(int width, int height) {
             std::fprintf(stderr, "kelvora-host: --window: %s; running headless\n", why.c_str());
         }
     }
+    window_.input().onProfilerKey = [this] {
+        overlay_.setProfilerShown(!overlay_.profilerShown());
+    };
     kv::Director::instance().setDrawHook([this](kv::Scene& scene) { drawFrame(scene); });
     started_ = true;
 }
@@ -31,11 +34,16 @@ void HostDisplay::drawFrame(kv::Scene& scene) {
     auto& director = kv::Director::instance();
     double time = director.getTotalTime() + director.getDeltaTime();
     std::vector<std::string> shots = schedule_.due(time);
+    overlay_.beforeFrame(scene, director.getDeltaTime(), lastDraws_);
     if (!hasWindow() && shots.empty()) {
         null_.render(scene);
+        lastDraws_ = null_.stats().drawCalls;
         return;
     }
+    overlay_.attach(scene);
     cpu_.render(scene);
+    overlay_.detach(scene);
+    lastDraws_ = cpu_.stats().drawCalls;
     for (const std::string& file : shots) {
         if (cpu_.screenshot(file)) kv::log("host: screenshot %s at %.3f s", file.c_str(), time);
     }

@@ -5,6 +5,7 @@
 #include "engine/render/cpu/CpuRenderer.h"
 #include "engine/render/null/NullRenderer.h"
 #include "host/DisplayOptions.h"
+#include "host/HostOverlay.h"
 #include "host/HostWindow.h"
 #include "host/ScreenshotSchedule.h"
 
@@ -34,6 +35,8 @@ public:
     void shootAt(double seconds, const std::string& file) { schedule_.add({seconds, file}); }
     // Timed shots not written yet.
     bool shotsPending() const { return !schedule_.pending().empty(); }
+    // The error toast and the profiler, drawn over the game in the window and the screenshots.
+    HostOverlay& overlay() { return overlay_; }
     // Unhooks; logs the timed screenshots the run never reached.
     void stop();
 
@@ -45,6 +48,8 @@ private:
     kv::CpuRenderer cpu_;
     kv::NullRenderer null_;
     HostWindow window_;
+    HostOverlay overlay_;
+    uint64_t lastDraws_ = 0;
     bool started_ = false;
 };
 

@@ -23,6 +23,10 @@ struct HostOptions {
     // text only decides the exit status.
     std::string untilText;
     double timeoutSeconds = 30;
+    // Development aids of the desktop host (never in the Android library): script errors as a
+    // toast on screen, the profiler shown from the start (F3 at a window toggles it).
+    bool devErrors = true;
+    bool profiler = false;
     DisplayOptions display;            // screenshots and the window
     std::vector<LogTrigger> triggers;  // --screenshot-on, --tap-on
 };

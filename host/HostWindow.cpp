@@ -75,6 +75,8 @@ bool HostWindow::pumpEvents() {
                     input_.backKey();
                 else if (e.key.keysym.sym == SDLK_MENU)
                     input_.menuKey();
+                else if (e.key.keysym.sym == SDLK_F3)
+                    input_.profilerKey();
                 break;
             case SDL_TEXTINPUT:
                 input_.text(e.text.text);

@@ -30,6 +30,7 @@ public:
     bool pumpEvents();
     // Shows a frame: packed RGBA, rows top-down.
     void present(const uint32_t* pixels, int width, int height);
+    WindowInput& input() { return input_; }
 
 private:
     SDL_Window* window_ = nullptr;

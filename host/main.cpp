@@ -62,9 +62,22 @@ int main(int argc, char** argv) {
 
     kvhost::TriggerRunner triggers(opts.triggers, opts.untilText);
     auto& director = kv::Director::instance();
+    // Script errors on screen while developing; those of the launch wait for the display.
+    kvhost::HostDisplay* shown = nullptr;
+    std::string earlyError;
+    if (opts.devErrors)
+        kv::ScriptHost::instance().setErrorListener([&](const std::string& text) {
+            if (shown)
+                shown->overlay().showError(text);
+            else
+                earlyError = text;
+        });
     startApplication(opts.width, opts.height);
     kvhost::HostDisplay display(opts.display);
     display.start(opts.width, opts.height);
+    shown = &display;
+    if (!earlyError.empty()) display.overlay().showError(earlyError);
+    display.overlay().setProfilerShown(opts.profiler);
     // Taps stand in for the player only where no one can tap.
     triggers.setTaps(!display.hasWindow());
     auto afterFrame = [&] { triggers.afterFrame(director.getTotalTime(), display); };
@@ -97,6 +110,7 @@ int main(int argc, char** argv) {
     triggers.reportUnfired();
     kv::log("host: played %llu frames (%.2f s of game time)",
             static_cast<unsigned long long>(played), director.getTotalTime());
+    kv::ScriptHost::instance().setErrorListener(nullptr);
     display.stop();
     director.reset();
     stopApplication();

@@ -183,6 +183,8 @@ void Director::mainLoop(double dt) {
     if (animating_) {
         if (!(dt >= 0)) dt = 0;
         delta_ = dt;
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point started = Clock::now();
         actionManager_.beginFrame();
 
         for (size_t i = 0, n = listeners_.size(); i < n; ++i) {
@@ -197,7 +199,10 @@ void Director::mainLoop(double dt) {
         scheduler_.update(static_cast<float>(dt));
         actionManager_.update(dt * scheduler_.getTimeScale());
         if (next_) setNextScene();
+        const Clock::time_point updated = Clock::now();
         if (drawHook_ && running_) drawHook_(*running_);
+        frameTimes_.update = std::chrono::duration<double>(updated - started).count();
+        frameTimes_.draw = std::chrono::duration<double>(Clock::now() - updated).count();
 
         actionManager_.endFrame();
         ++frames_;
@@ -291,6 +296,7 @@ void Director::reset() {
     frames_ = 0;
     totalTime_ = 0;
     delta_ = 0;
+    frameTimes_ = {};
     sendCleanup_ = false;
     frameSize_ = Size(960, 640);
     requestedDesign_ = Size(960, 640);

@@ -87,6 +87,13 @@ public:
     // Walks the running scene in draw order (nothing without a scene).
     void visitRunningScene(NodeVisitor& visitor);
 
+    // Wall-clock seconds the last frame spent in its parts (the on-screen profiler).
+    struct FrameTimes {
+        double update = 0;  // frame listeners (answers, input), timers and actions
+        double draw = 0;    // the draw hook
+    };
+    const FrameTimes& getLastFrameTimes() const { return frameTimes_; }
+
     uint64_t getTotalFrames() const { return frames_; }
     double getTotalTime() const { return totalTime_; }
     float getDeltaTime() const { return static_cast<float>(delta_); }
@@ -137,6 +144,7 @@ private:
     uint64_t frames_ = 0;
     double totalTime_ = 0;
     double delta_ = 0;
+    FrameTimes frameTimes_;
 };
 
 }  // namespace kv

@@ -92,6 +92,7 @@ void ScriptHost::setXxteaKeyAndSign(const std::string& key, const std::string& s
 }
 
 bool ScriptHost::pcall(int nargs, int nresults) {
+    CallTime time(*this);
     const int base = lua_gettop(L_) - nargs;
     lua_pushcfunction(L_, script::tracebackHandler);
     lua_insert(L_, base);

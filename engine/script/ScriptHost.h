@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -73,6 +74,36 @@ public:
     using ErrorListener = std::function<void(const std::string& text)>;
     void setErrorListener(ErrorListener listener) { errorListener_ = std::move(listener); }
 
+    // Time spent in script calls, for the on-screen profiler: off by default (a call then costs
+    // one test). Nested calls count once.
+    void setTiming(bool on) { timing_ = on; }
+    bool timing() const { return timing_; }
+    // Seconds counted since the last take.
+    double takeScriptSeconds() {
+        double s = scriptSeconds_;
+        scriptSeconds_ = 0;
+        return s;
+    }
+    // Counts its lifetime as script time (while timing is on).
+    class CallTime {
+    public:
+        explicit CallTime(ScriptHost& host) : host_(host.timing_ ? &host : nullptr) {
+            if (host_ && host_->timingDepth_++ == 0) start_ = std::chrono::steady_clock::now();
+        }
+        ~CallTime() {
+            if (host_ && --host_->timingDepth_ == 0)
+                host_->scriptSeconds_ +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start_)
+                        .count();
+        }
+        CallTime(const CallTime&) = delete;
+        CallTime& operator=(const CallTime&) = delete;
+
+    private:
+        ScriptHost* host_;
+        std::chrono::steady_clock::time_point start_;
+    };
+
     // Opens a generated binding module and starts tracking its object tables.
     bool openBindings(int (*open)(lua_State*), const char* name);
 
@@ -100,6 +131,9 @@ private:
     std::unordered_map<Ref*, std::vector<void*>> aliases_;
     ErrorListener errorListener_;
     bool inErrorListener_ = false;
+    bool timing_ = false;
+    int timingDepth_ = 0;
+    double scriptSeconds_ = 0;
 };
 
 }  // namespace kv

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "tests/support/TempDir.h"
@@ -61,6 +63,48 @@ TEST(MainJobTest, HeadlessRunReachesTheCityWithLogAndScreenshots) {
         const std::string file = out + "/shots/" + name + ".png";
         EXPECT_GT(coloursOf(file), least) << file;
     }
+}
+
+// An overlay is laid over the sample pack: its start-up script (the pack's with one more line)
+// is the one that runs. --overlay folders come before KV_OVERLAY ones, and a relative folder is
+// named from where the job was started.
+TEST(MainJobTest, AnOverlayWinsOverTheSamplePack) {
+    kvtest::TempDir dir;
+    std::ifstream in(KV_SOURCE_DIR "/content/ceremony/launchers/startup.lua");
+    std::stringstream startup;
+    startup << in.rdbuf();
+    ASSERT_FALSE(startup.str().empty());
+    dir.write("mine/ceremony/launchers/startup.lua",
+              startup.str() + "\nprint('overlay: my start-up script')\n");
+    dir.write("other/ceremony/launchers/startup.lua",
+              startup.str() + "\nprint('overlay: the other start-up script')\n");
+    int status = -1;
+    const std::string output =
+        run("cd " + dir.path() + " && env -u DISPLAY -u WAYLAND_DISPLAY KV_OUT=" + dir.file("out") +
+                " KV_OVERLAY=" + dir.file("other") + " KV_TIMEOUT=60 " +
+                KV_SOURCE_DIR "/scripts/play " KV_HOST_BINARY " --overlay mine",
+            status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(
+        output.find("main job: overlays first in the search order: mine " + dir.file("other")),
+        std::string::npos)
+        << output;
+    std::ifstream logFile(dir.file("out") + "/run.log");
+    std::stringstream log;
+    log << logFile.rdbuf();
+    EXPECT_NE(log.str().find("overlay: my start-up script"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("the other start-up script"), std::string::npos);
+    EXPECT_NE(log.str().find("city: main city shown"), std::string::npos);
+
+    // A folder that is not there stops the job before the host starts.
+    const std::string missing = run(
+        "env -u DISPLAY -u WAYLAND_DISPLAY KV_OUT=" + dir.file("out2") +
+            " " KV_SOURCE_DIR "/scripts/play " KV_HOST_BINARY " --overlay " + dir.file("absent"),
+        status);
+    EXPECT_EQ(status, 2) << missing;
+    EXPECT_NE(missing.find("the overlay " + dir.file("absent") + " is not a folder"),
+              std::string::npos)
+        << missing;
 }
 
 TEST(MainJobTest, AFailedStepIsNamed) {

@@ -133,6 +133,7 @@ public:
             return false;
         }
         const int n = pushArguments(L_, name, sig, args);
+        kv::ScriptHost::CallTime time(host_);
         const int status = lua_pcall(L_, n, nresults, handler ? -(n + 2) : 0);
         if (status != 0) {
             logCallError(L_, name);  // the error value took the function's place
