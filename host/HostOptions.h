@@ -27,6 +27,7 @@ struct HostOptions {
     // toast on screen, the profiler shown from the start (F3 at a window toggles it).
     bool devErrors = true;
     bool profiler = false;
+    bool hotReload = true;             // reload changed Lua files and layouts of the content roots
     DisplayOptions display;            // screenshots and the window
     std::vector<LogTrigger> triggers;  // --screenshot-on, --tap-on
 };

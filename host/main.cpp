@@ -19,6 +19,7 @@
 #include "host/HostDisplay.h"
 #include "host/HostOptions.h"
 #include "host/HostSdk.h"
+#include "host/HotReload.h"
 #include "host/TriggerRunner.h"
 
 namespace {
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     shown = &display;
     if (!earlyError.empty()) display.overlay().showError(earlyError);
     display.overlay().setProfilerShown(opts.profiler);
+    kvhost::HotReload reload(opts.hotReload ? opts.contentRoots : std::vector<std::string>());
+    if (opts.hotReload) reload.start();
     // Taps stand in for the player only where no one can tap.
     triggers.setTaps(!display.hasWindow());
     auto afterFrame = [&] { triggers.afterFrame(director.getTotalTime(), display); };
