@@ -84,6 +84,7 @@ DevServer::DevServer(Config config)
     login_.registerHandlers(protocol_);
     registerUserHandlers(protocol_, accounts_);
     registerGemHandlers(protocol_, players_);
+    registerRoleHandlers(protocol_, players_);
     // A login shows the player's own copy (merges stay) with the account's purchases over it.
     login_.setPlayerSource([players = players_, accounts = accounts_](int uid) {
         kv::JsonDocument data = players->loginData(uid);

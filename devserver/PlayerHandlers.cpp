@@ -1,6 +1,9 @@
 #include "devserver/PlayerHandlers.h"
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace kvdev {
 
@@ -52,6 +55,29 @@ void registerGemHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> pl
         kv::JsonValue gems = doc.setObject("gem");
         gems.setInt(std::to_string(gid.asInt()), merge.left);
         gems.setInt(std::to_string(gid.asInt() + 1), merge.made);
+        return doc;
+    });
+}
+
+void registerRoleHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players) {
+    protocol.registerHandler("get_roles", "role", [players](const Request& request) {
+        kv::JsonDocument data = players->loginData(request.uid);
+        std::vector<std::tuple<int, int, int>> roles;  // id, level, fight force
+        for (const kv::JsonMember& member : kv::JsonMembers(data.getObject("role"))) {
+            const kv::JsonValue& role = member.value;
+            if (!role.isObject()) continue;
+            roles.emplace_back(role.getInt("id", 0), role.getInt("level", 0),
+                               role.getInt("fight_force", 0));
+        }
+        std::sort(roles.begin(), roles.end());
+        kv::JsonDocument doc = kv::JsonDocument::object();
+        kv::JsonValue list = doc.setArray("roles");
+        for (const auto& [id, level, force] : roles) {
+            kv::JsonValue entry = list.appendObject();
+            entry.setInt("id", id);
+            entry.setInt("level", level);
+            entry.setInt("fight_force", force);
+        }
         return doc;
     });
 }

@@ -17,4 +17,8 @@ void accountIntoPlayer(const UserAccount& account, kv::JsonValue player);
 // PlayerStore refusal (7 bad arguments, 8 not enough gems, 9 no next level).
 void registerGemHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players);
 
+// "get_roles"/"role": the player's heroes from its login data, by id, as
+// {"roles": [{"id", "level", "fight_force"}, ...]} (the sample pack's hero list asks it).
+void registerRoleHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players);
+
 }  // namespace kvdev

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the sample pack's screen layouts (content/panel/login_panel.json and
-content/panel/maincity_panel.json) in the widget layout format, every option spelt out (a
+"""Writes the sample pack's screen layouts (content/panel/login_panel.json,
+content/panel/maincity_panel.json, and the hero list with its row, hero_list_panel.json and
+hero_row_panel.json) in the widget layout format, every option spelt out (a
 missing option takes the loader's default, which is rarely what a screen wants). Run it from
 the repository root after changing a screen; the output is the same on every run."""
 import json
@@ -168,6 +169,44 @@ def city_panel():
     ])
 
 
+# The hero list (opened from the city's tavern): a frame over the dimmed city with a title, a
+# list view the script fills from the row layout below, a status line and a close button. A
+# list view takes no size from its layout: the script gives it one.
+HERO_W, HERO_H = 560, 470
+
+
+def list_view(name, x, y):
+    return node("ListView", base(name, x, y, anchor=(0, 0)))
+
+
+def hero_list_panel():
+    frame = image("hero_frame_img", UI + "common/bg/panel_frame.png", W / 2, H / 2,
+                  (HERO_W, HERO_H), (8, 8, 8, 8), [
+                      label("hero_title_tx", "Heroes", 0, HERO_H / 2 - 36, 30, GOLD,
+                            font=TITLE_FONT),
+                      list_view("hero_list", -HERO_W / 2 + 30, -HERO_H / 2 + 80),
+                      label("hero_status_tx", "Asking the server...", 0, -HERO_H / 2 + 50, 17,
+                            PALE),
+                      text_button("hero_close_btn", "Close", HERO_W / 2 - 80, HERO_H / 2 - 36,
+                                  (110, 44), 20),
+                  ])
+    return panel("hero_root", 0, 0, W, H, [
+        image("hero_dim_img", UI + "common/bg/dim.png", W / 2, H / 2, (W, H), (2, 2, 4, 4)),
+        frame,
+    ])
+
+
+def hero_row_panel():
+    row_w, row_h = 500, 52
+    return panel("hero_row", 0, 0, row_w, row_h, [
+        image("hero_row_img", UI + "login/server_box.png", row_w / 2, row_h / 2,
+              (row_w - 4, row_h - 6), (14, 14, 20, 20)),
+        label("hero_row_name_tx", "", 24, row_h / 2, 22, (255, 255, 255), anchor=(0, 0.5)),
+        label("hero_row_level_tx", "", 270, row_h / 2, 18, GOLD, anchor=(0, 0.5)),
+        label("hero_row_force_tx", "", row_w - 24, row_h / 2, 18, PALE, anchor=(1, 0.5)),
+    ])
+
+
 def write(path, tree):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -178,3 +217,5 @@ def write(path, tree):
 if __name__ == "__main__":
     write("content/panel/login_panel.json", login_panel())
     write("content/panel/maincity_panel.json", city_panel())
+    write("content/panel/hero_list_panel.json", hero_list_panel())
+    write("content/panel/hero_row_panel.json", hero_row_panel())

@@ -58,7 +58,7 @@ TEST(MainJobTest, HeadlessRunReachesTheCityWithLogAndScreenshots) {
     // Drawn screens, not blank frames: the login panel and the city have far more colours than
     // a plain fill or a lone logo.
     const std::pair<const char*, size_t> shots[] = {
-        {"logo", 20}, {"notice", 200}, {"login", 500}, {"city", 500}};
+        {"logo", 20}, {"notice", 200}, {"login", 500}, {"city", 500}, {"heroes", 500}};
     for (const auto& [name, least] : shots) {
         const std::string file = out + "/shots/" + name + ".png";
         EXPECT_GT(coloursOf(file), least) << file;

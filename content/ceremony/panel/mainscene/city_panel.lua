@@ -41,6 +41,11 @@ function CityScene:showCityScene()
             if button then button:setPressedActionEnabled(true, 1.05) end
             panel:registerScriptTapHandler('city_' .. key .. '_btn', function()
                 say(shown .. ' tapped')
+                if key == 'tavern' then
+                    -- The heroes live in the tavern: a script panel with a request of its own.
+                    require('ceremony/panel/hero/hero_list_panel').open()
+                    return
+                end
                 popGamePrompt(string.format(getLocalStringValue('E_STR_CITY_BUILDING_LATER'),
                                             shown))
             end)
