@@ -40,9 +40,10 @@ TriggerRunner::TriggerRunner(std::vector<LogTrigger> triggers, std::string until
     for (const Entry& e : entries_) texts.push_back(e.trigger.text);
     texts.push_back(until_);
     sink_ = kv::addLogSink([this, texts](kv::LogTag, const std::string& line) {
-        // The host's own lines quote the texts it waits for.
-        if (line.rfind("host: ", 0) == 0) return;
         std::lock_guard<std::mutex> lock(mutex_);
+        // The host's lines count too ("host: screenshot ..."), but not those of the run's end,
+        // which quote the texts that never came.
+        if (finished_) return;
         for (size_t i = 0; i < texts.size(); ++i)
             if (!seen_[i] && !texts[i].empty() && line.find(texts[i]) != std::string::npos)
                 seen_[i] = 1;
@@ -106,6 +107,11 @@ bool TriggerRunner::idle() const {
     for (const Entry& e : entries_)
         if (e.fired && !e.done) return false;
     return true;
+}
+
+void TriggerRunner::finish() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
 }
 
 void TriggerRunner::reportUnfired() const {

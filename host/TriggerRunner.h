@@ -11,8 +11,8 @@ namespace kvhost {
 
 class HostDisplay;
 
-// Plays the log triggers and watches for the --until text in the game's log lines (the host's
-// own, "host: ...", do not count). Log lines may come from any thread;
+// Plays the log triggers and watches for the --until text in every log line, the host's own
+// ("host: screenshot ...") included, until finish(). Log lines may come from any thread;
 // what they start runs on the main thread after a frame: a screenshot is handed to the display
 // for its time, a tap presses the widget at its centre and lets go a frame later. Taps stand in
 // for the player and are skipped once taps are off (a window is open and the player taps).
@@ -31,6 +31,8 @@ public:
     bool untilSeen() const;
     // Every trigger that fired has done its part (its screenshot is with the display).
     bool idle() const;
+    // Stops watching: the lines of the run's end quote texts that never came.
+    void finish();
     // Logs the triggers whose line never came.
     void reportUnfired() const;
 
@@ -48,6 +50,7 @@ private:
     bool taps_ = true;
     int sink_ = 0;
     mutable std::mutex mutex_;
+    bool finished_ = false;   // guarded by mutex_
     std::vector<char> seen_;  // per entry, then the --until text; guarded by mutex_
     bool releasePending_ = false;
     kv::Vec2 releaseAt_;

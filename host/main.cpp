@@ -43,6 +43,7 @@ bool playUntil(kv::Director& director, kvhost::HostDisplay& display,
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const bool seen = triggers.untilSeen();
+    triggers.finish();
     if (!seen) kv::log("host: gave up waiting for \"%s\"", opts.untilText.c_str());
     return seen;
 }
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
             return g_stop != 0 || !display.pump() || display.finished();
         });
     }
+    triggers.finish();
     if (!opts.untilText.empty() && display.hasWindow() && !triggers.untilSeen()) {
         kv::log("host: the window was closed before \"%s\"", opts.untilText.c_str());
         status = 3;

@@ -53,6 +53,30 @@ TEST(HostRunTest, TimedScreenshotsEndAHeadlessRun) {
     EXPECT_NE(r.output.find("host: screenshot"), std::string::npos);
 }
 
+// --until sees every line, the host's own included; what it waits for besides is the triggers
+// that fired (their screenshots written), not those whose line never came. The lines of the
+// run's end quote the text that never came without counting as it.
+TEST(HostRunTest, UntilSeesTheHostsLinesAndWaitsForFiredTriggersOnly) {
+    kvtest::TempDir dir;
+    HostRun r =
+        runHost("-u DISPLAY -u WAYLAND_DISPLAY",
+                "--size 96x64 --until \"host: screenshot\" --timeout 30"
+                " --screenshot-on \"logo scene: showing\" 0.5 " +
+                    dir.file("logo.png") + " --tap-on \"a line that never comes\" 0 nothing",
+                dir);
+    EXPECT_EQ(r.status, 0) << r.output;
+    expectPng(dir.file("logo.png"), 96, 64);
+    EXPECT_NE(r.output.find("host: no log line held \"a line that never comes\""),
+              std::string::npos)
+        << r.output;
+
+    HostRun never = runHost("-u DISPLAY -u WAYLAND_DISPLAY",
+                            "--size 96x64 --until \"not in any line\" --timeout 1", dir);
+    EXPECT_EQ(never.status, 3) << never.output;
+    EXPECT_NE(never.output.find("host: gave up waiting for \"not in any line\""), std::string::npos)
+        << never.output;
+}
+
 TEST(HostRunTest, PeriodicShotsAndShotsBeyondTheRun) {
     kvtest::TempDir dir;
     HostRun r = runHost("",
