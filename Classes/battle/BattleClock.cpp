@@ -1,6 +1,6 @@
 #include "Classes/battle/BattleClock.h"
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Classes/app/ScriptBridge.h"
+#include "Classes/app/base/ScriptBridge.h"
 #include "Classes/battle/BattleClock.h"
 #include "Classes/battle/BattleDatabase.h"
 #include "Classes/battle/BattleGrid.h"
