@@ -87,6 +87,7 @@ bool CLegion::init() {
     background_ = kv::ui::ImageView::create();
     barLayer_->addChild(background_);
     picture_ = kv::ui::ImageView::create();
+    picture_->setScale9Enabled(true);
     picture_->setSize(kv::Size(120, 120));
     picture_->setAnchorPoint(kv::Vec2(0.5f, 0.5f));
     background_->addChild(picture_);
