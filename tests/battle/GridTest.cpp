@@ -2,6 +2,7 @@
 
 #include "Classes/battle/BattleGrid.h"
 #include "Classes/battle/Legion.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/ui/Widget.h"
@@ -99,6 +100,8 @@ TEST(BattleGridTest, FieldSquaresFromTheLayout) {
     EXPECT_EQ(GetSquarePosition(layout.get(), origin, 4, false, true), kv::Vec2(640, 180));
     EXPECT_EQ(GetSquarePosition(layout.get(), origin, 9, true, false), kv::Vec2());
     EXPECT_EQ(GetSquarePosition(nullptr, origin, 1, true, false), kv::Vec2());
+    layout.reset();
+    kv::AutoreleasePool::instance().drain();
 }
 
 TEST(BattleGridTest, FieldLayoutForEachDesignWidth) {
