@@ -91,4 +91,19 @@ TEST_F(AnimBindingsTest, SpritesAndTheFlashFromScripts) {
               "functionfunctionfunction");
 }
 
+TEST_F(AnimBindingsTest, WidgetSpritesAndPressEffectsFromScripts) {
+    EXPECT_EQ(eval("(function() local s = XSprite:create() s:setAmbients(0.5, 0, 0) "
+                   "local r = CCRub:create() r:setEffectOn(true, 1) r:start() "
+                   "local j = CCJeally:create() j:start() "
+                   "local sh = XSpriteShift:create() sh:startLightUpdate(0, 0, 0, 0.25) "
+                   "sh:updateLight(0) sh:stopLightUpdate() "
+                   "local n = XScale9Sprite:create() "
+                   "return string.format('%.2f,%s,%.2f', r:getScaleX(), "
+                   "tostring(n:createBatchNode('missing.png', 9)), sh:getScaleX()) end)()"),
+              "1.00,false,1.00");
+    EXPECT_EQ(eval("tostring(XCrossSprite:create('missing.png', 'missing.png'))"), "nil");
+    EXPECT_EQ(eval("RimLightSprite:create('missing.png') ~= nil"), "true");
+    EXPECT_NE(eval("CCRub:create():setEffectOn('x')").find("setEffectOn"), std::string::npos);
+}
+
 }  // namespace
