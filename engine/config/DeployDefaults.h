@@ -39,3 +39,13 @@
 #ifndef KV_DEPLOY_CLIENT_DOWN_URL
 #define KV_DEPLOY_CLIENT_DOWN_URL ""
 #endif
+// Answer limits: 16 MiB for a body, 1 MiB for the server list, 30 s for a whole request.
+#ifndef KV_DEPLOY_HTTP_MAX_BODY_BYTES
+#define KV_DEPLOY_HTTP_MAX_BODY_BYTES "16777216"
+#endif
+#ifndef KV_DEPLOY_SERVER_LIST_MAX_BYTES
+#define KV_DEPLOY_SERVER_LIST_MAX_BYTES "1048576"
+#endif
+#ifndef KV_DEPLOY_REQUEST_DEADLINE_SECONDS
+#define KV_DEPLOY_REQUEST_DEADLINE_SECONDS "30"
+#endif

@@ -37,6 +37,9 @@ void DeploySettings::resetToDefaults() {
         {kServerListUrl, KV_DEPLOY_SERVER_LIST_URL},
         {kUpdateUrl, KV_DEPLOY_UPDATE_URL},
         {kClientDownUrl, KV_DEPLOY_CLIENT_DOWN_URL},
+        {kHttpMaxBodyBytes, KV_DEPLOY_HTTP_MAX_BODY_BYTES},
+        {kServerListMaxBytes, KV_DEPLOY_SERVER_LIST_MAX_BYTES},
+        {kRequestDeadlineSeconds, KV_DEPLOY_REQUEST_DEADLINE_SECONDS},
     };
 }
 

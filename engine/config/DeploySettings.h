@@ -21,6 +21,11 @@ public:
     static constexpr const char* kServerListUrl = "server_list_url";
     static constexpr const char* kUpdateUrl = "update_url";
     static constexpr const char* kClientDownUrl = "client_down_url";
+    // Limits of every HTTP answer: the body cap in bytes (the server list has its own, smaller
+    // one) and the total deadline of a request in seconds.
+    static constexpr const char* kHttpMaxBodyBytes = "http_max_body_bytes";
+    static constexpr const char* kServerListMaxBytes = "server_list_max_bytes";
+    static constexpr const char* kRequestDeadlineSeconds = "request_deadline_seconds";
     // The override file's name in the writable directory.
     static constexpr const char* kOverrideFile = "deploy.ini";
 

@@ -111,15 +111,25 @@ std::optional<std::vector<uint8_t>> FileSystem::readFile(const std::string& path
 }
 
 bool FileSystem::writeFileAtomic(const std::string& path, const void* data, size_t size) {
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    ok = (std::fflush(f) == 0) && ok;
-    if (ok) ok = ::fsync(::fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
+    // A fixed temporary name would let a link planted there redirect the write.
+    std::string tmp;
+    int fd = createTempFile(path, &tmp);
+    if (fd < 0) {
+        log("could not write %s", path.c_str());
+        return false;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    bool ok = true;
+    for (size_t done = 0; ok && done < size;) {
+        ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
     if (ok && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
-    std::remove(tmp.c_str());
+    ::unlink(tmp.c_str());
     log("could not write %s", path.c_str());
     return false;
 }

@@ -63,6 +63,9 @@ uint64_t HttpClient::send(HttpRequest request) {
     transfer.headers = request.headers;
     transfer.connectTimeout = request.connectTimeout;
     transfer.stallTimeout = request.stallTimeout;
+    transfer.totalTimeout =
+        request.totalTimeout.count() > 0 ? request.totalTimeout : httpDefaultDeadline();
+    transfer.maxBytes = request.maxBytes > 0 ? request.maxBytes : httpDefaultMaxBodyBytes();
     pending_.emplace(id, std::move(request));
     backend_->submit(id, std::move(transfer), sink_);
     return id;

@@ -1,5 +1,7 @@
 #include "engine/net/HttpRequest.h"
 
+#include "engine/config/DeploySettings.h"
+
 namespace kv {
 
 const char* httpErrorName(HttpError error) {
@@ -30,6 +32,16 @@ const char* httpErrorName(HttpError error) {
             return "transfer";
     }
     return "unknown";
+}
+
+uint64_t httpDefaultMaxBodyBytes() {
+    int n = DeploySettings::instance().getInt(DeploySettings::kHttpMaxBodyBytes);
+    return n > 0 ? static_cast<uint64_t>(n) : uint64_t(16) << 20;
+}
+
+std::chrono::milliseconds httpDefaultDeadline() {
+    int s = DeploySettings::instance().getInt(DeploySettings::kRequestDeadlineSeconds);
+    return std::chrono::seconds(s > 0 ? s : 30);
 }
 
 }  // namespace kv

@@ -38,9 +38,11 @@ struct HttpRequest {
     std::string body;
     std::vector<std::string> headers;  // "Name: value"
     std::chrono::milliseconds connectTimeout{10000};
-    std::chrono::seconds stallTimeout{30};  // no byte moved for this long ends the transfer
-    std::string tag;                        // free text for the caller
-    RefPtr<Ref> target;                     // kept alive until the answer has been delivered
+    std::chrono::seconds stallTimeout{30};      // no byte moved for this long ends the transfer
+    std::chrono::milliseconds totalTimeout{0};  // the whole exchange; 0: the deployment's deadline
+    uint64_t maxBytes = 0;                      // answer body cap; 0: the deployment's cap
+    std::string tag;                            // free text for the caller
+    RefPtr<Ref> target;                         // kept alive until the answer has been delivered
     std::function<void(const HttpResponse&)> callback;
 };
 
@@ -54,5 +56,10 @@ struct HttpResponse {
 };
 
 const char* httpErrorName(HttpError error);
+
+// The deployment's limits for exchanges that set none of their own: the answer body cap and the
+// total deadline (DeploySettings kHttpMaxBodyBytes and kRequestDeadlineSeconds).
+uint64_t httpDefaultMaxBodyBytes();
+std::chrono::milliseconds httpDefaultDeadline();
 
 }  // namespace kv

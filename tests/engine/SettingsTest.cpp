@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -153,6 +155,25 @@ TEST(SettingsTest, SharedInstanceFollowsTheWritableDirectory) {
 
     saved.restore();
     settings.reload();
+}
+
+TEST(SettingsTest, LinkAtTheTemporaryNameIsNeverWrittenThrough) {
+    kvtest::TempDir dir;
+    const std::string outside = dir.write("outside.txt", "precious");
+    const std::string path = dir.file(UserSettings::kFileName);
+    ASSERT_EQ(::symlink(outside.c_str(), (path + ".tmp").c_str()), 0);
+    {
+        UserSettings settings(path);
+        EXPECT_TRUE(settings.setString("UID", "42"));
+    }
+    EXPECT_EQ(readAll(outside), "precious");
+    EXPECT_EQ(UserSettings(path).getString("UID"), "42");
+    // Only the planted link stays beside the file: the temporary one is gone.
+    std::vector<std::string> names = filesIn(dir.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{UserSettings::kFileName,
+                                               std::string(UserSettings::kFileName) + ".tmp",
+                                               "outside.txt"}));
 }
 
 }  // namespace

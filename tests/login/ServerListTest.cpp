@@ -121,6 +121,20 @@ TEST_F(ServerListTest, FailuresStopTheLoginWithServerError) {
     EXPECT_TRUE(log_.contains("server error"));
 }
 
+TEST_F(ServerListTest, ListPastItsOwnCapIsAFailedList) {
+    // The list's cap (1 MiB by default) is far below the one of other answers.
+    const std::string padded =
+        R"({"server_list":[{"id":1,"name":"One","host":"http://g1"}],"bulletin":")" +
+        std::string(1 << 20, 'n') + R"("})";
+    EXPECT_FALSE(fetch(200, padded));
+    EXPECT_TRUE(log_.contains("server list: transfer failed (too-large"));
+    EXPECT_TRUE(CUserdata::GetInst()->GetServerMap().empty());
+
+    kv::DeploySettings::instance().set(kv::DeploySettings::kServerListMaxBytes, "4194304");
+    EXPECT_TRUE(fetch(200, padded));
+    EXPECT_EQ(CUserdata::GetInst()->GetServerMap().size(), 1u);
+}
+
 TEST_F(ServerListTest, ParserDefaultsAndSkips) {
     const auto answer =
         ParseServerListAnswer(R"({"server_list":[{}, "x", {"id":"5"}],"version":3})");

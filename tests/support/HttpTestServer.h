@@ -24,6 +24,7 @@ namespace kv::test {
 //   GET  /stall            headers, then no byte until the server stops
 //   GET  /chunked?bytes=<n> n bytes of patternByte(i), chunked (no length announced)
 //   GET  /burst?bytes=<n>  n bytes at once, then no byte until the server stops
+//   GET  /trickle          one byte every 0.5 s, for at most 20 s or until the server stops
 class HttpTestServer {
 public:
     static char patternByte(size_t i) { return static_cast<char>('a' + (i * 7 + i / 26) % 26); }
@@ -89,6 +90,15 @@ public:
                     return false;
                 });
         });
+        server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            ++waiting_;
+            res.set_chunked_content_provider(
+                "text/plain", [this](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= 40) return false;
+                    if (offset > 0) waitUnlessStopping(std::chrono::milliseconds(500));
+                    return !stoppingNow() && sink.write("t", 1);
+                });
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         widenBacklog();
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -136,6 +146,10 @@ private:
         }
     }
 
+    bool stoppingNow() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stopping_;
+    }
     void waitUnlessStopping(std::chrono::milliseconds ms) {
         std::unique_lock<std::mutex> lock(mutex_);
         stopped_.wait_for(lock, ms, [this] { return stopping_; });

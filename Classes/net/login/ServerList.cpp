@@ -89,7 +89,10 @@ void ApplyServerListToGlobalData(const ServerListAnswer& answer) {
 bool FetchServerList(CUserdata& userdata) {
     const std::string url = formatGetServerListUrl();
     kv::log("server list: GET %s", kv::urlForLog(url).c_str());
-    const kv::HttpResponse response = kv::httpGetBlocking(url, kServerListTimeoutSeconds);
+    // A server list is a few kilobytes; its own cap keeps a hostile answer from filling memory.
+    const int cap = kv::DeploySettings::instance().getInt(kv::DeploySettings::kServerListMaxBytes);
+    const kv::HttpResponse response =
+        kv::httpGetBlocking(url, kServerListTimeoutSeconds, cap > 0 ? uint64_t(cap) : 1u << 20);
     if (!response.succeeded) {
         kv::log("server list: transfer failed (%s, status %ld)", kv::httpErrorName(response.error),
                 response.statusCode);

@@ -343,6 +343,7 @@ bool AssetsManager::runDownload(Job& job) {
         kv::log("no writable directory for the update");
         return fail(kAssetsErrorNoStorage);
     }
+    if (!storage.foldersAreOurs()) return fail(kAssetsErrorNoStorage);
     const std::string& root = job.version.contentRoot;
     kv::log("downloading version %s", job.version.version.c_str());
 

@@ -25,7 +25,16 @@ bool isDirectoryNoFollow(const std::string& path) {
 // entry that is not a real folder (a file, a symbolic link) is removed and replaced, so a path
 // below `base` never leads anywhere else.
 bool makeFoldersBelow(const std::string& base, std::string_view rel) {
-    if (!isDirectoryNoFollow(base) && !kv::FileSystem::createDirectories(base)) return false;
+    struct stat top;
+    if (::lstat(base.c_str(), &top) == 0) {
+        // A link planted at a top folder would carry every write below it elsewhere.
+        if (!S_ISDIR(top.st_mode)) {
+            kv::log("update folder %s is not a real folder, refused", base.c_str());
+            return false;
+        }
+    } else if (!kv::FileSystem::createDirectories(base)) {
+        return false;
+    }
     std::string path = base;
     size_t start = 0;
     while (start < rel.size()) {
@@ -56,6 +65,18 @@ std::string joinAssetPath(std::string_view left, std::string_view right) {
 }
 
 AssetsStorage::AssetsStorage(std::string writableDir) : root_(std::move(writableDir)) {}
+
+bool AssetsStorage::foldersAreOurs() const {
+    if (!usable()) return false;
+    for (const std::string& dir : {versionDir(), cacheDir(), hashDir()}) {
+        struct stat st;
+        if (::lstat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            kv::log("update folder %s is not a real folder, refused", dir.c_str());
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string AssetsStorage::cachePath(const std::string& hash) const {
     if (!usable() || !isValidAssetHash(hash)) return "";
@@ -183,14 +204,14 @@ bool AssetsStorage::writeHashTable(const std::string& text) const {
 }
 
 std::optional<std::string> AssetsStorage::readHashTable() const {
-    if (!usable()) return std::nullopt;
+    if (!usable() || !isDirectoryNoFollow(hashDir())) return std::nullopt;
     auto bytes = kv::FileSystem::readFile(hashFile());
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
 
 std::optional<std::string> AssetsStorage::readVersionName() const {
-    if (!usable()) return std::nullopt;
+    if (!usable() || !isDirectoryNoFollow(hashDir())) return std::nullopt;
     auto bytes = kv::FileSystem::readFile(versionFile());
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());

@@ -25,6 +25,9 @@ public:
     explicit AssetsStorage(std::string writableDir);
 
     bool usable() const { return !root_.empty(); }
+    // False (with a log line) when one of the three top folders exists but is not a real
+    // folder: a link there would carry the writes below it out of the writable directory.
+    bool foldersAreOurs() const;
     std::string versionDir() const { return joinAssetPath(root_, "version"); }
     std::string cacheDir() const { return joinAssetPath(root_, "cache"); }
     std::string hashDir() const { return joinAssetPath(root_, "hash"); }

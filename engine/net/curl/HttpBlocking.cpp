@@ -6,11 +6,12 @@
 
 namespace kv {
 
-HttpResponse httpGetBlocking(const std::string& url, int timeoutSeconds) {
+HttpResponse httpGetBlocking(const std::string& url, int timeoutSeconds, uint64_t maxBytes) {
     HttpFetchOptions options;
     options.totalTimeout = std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds : 1);
     options.connectTimeout = options.totalTimeout;
     options.stallTimeout = std::chrono::seconds(0);
+    options.maxBytes = maxBytes > 0 ? maxBytes : httpDefaultMaxBodyBytes();
     HttpResponse response = httpFetch(url, options);
     if (!response.succeeded) {
         log("HTTP %s failed (%s): %s", urlForLog(url).c_str(), httpErrorName(response.error),
