@@ -94,8 +94,22 @@ void ContentServer::addRoutes(httplib::Server& server) {
         std::optional<ContentFault> fault;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            requests_.push_back("/" + rel);
             if (content_) folder = content_->folder;
+        }
+        struct stat st;
+        std::string path = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + rel;
+        bool found = !folder.empty() && isServablePath(rel) && ::stat(path.c_str(), &st) == 0 &&
+                     S_ISREG(st.st_mode);
+        {
+            // Only published files are recorded, and only the latest ones: a peer asking for
+            // endless made-up paths must not grow the server.
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (found) {
+                if (requests_.size() >= kMaxRecordedRequests)
+                    requests_.erase(requests_.begin(),
+                                    requests_.begin() + kMaxRecordedRequests / 2);
+                requests_.push_back("/" + rel);
+            }
             fault = takeFault("/" + rel);
         }
         if (fault && fault->kind == ContentFault::Kind::HttpStatus) {
@@ -103,10 +117,7 @@ void ContentServer::addRoutes(httplib::Server& server) {
             res.set_content("development server fault", "text/plain");
             return;
         }
-        struct stat st;
-        std::string path = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + rel;
-        if (folder.empty() || !isServablePath(rel) || ::stat(path.c_str(), &st) != 0 ||
-            !S_ISREG(st.st_mode)) {
+        if (!found) {
             res.status = 404;
             res.set_content("not found", "text/plain");
             return;

@@ -44,7 +44,10 @@ public:
 
     void pushFault(const ContentFault& fault);
     void clearFaults();
-    // Paths requested below kContentPath, oldest first (e.g. "/resfolder/1/res/<md5>").
+    // Published files requested below kContentPath, oldest first (e.g.
+    // "/resfolder/1/res/<md5>"); unknown paths are not recorded, and past
+    // kMaxRecordedRequests the older half is forgotten.
+    static constexpr size_t kMaxRecordedRequests = 4096;
     std::vector<std::string> requests() const;
     void clearRequests();
 

@@ -1,6 +1,8 @@
 #include "devserver/DevServer.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,7 +21,58 @@ namespace kvdev {
 
 namespace {
 
+// Request bodies (after any transfer or content decoding) are refused past this.
 constexpr size_t kMaxBody = 1 << 20;
+// Feedback kept for tests and the console: the latest ones only.
+constexpr size_t kMaxFeedback = 256;
+// Enough workers that a crowd of slow clients leaves room for the others, and a read time-out
+// that frees a worker whose client stopped sending.
+constexpr size_t kWorkers = 64;
+constexpr time_t kReadTimeoutSeconds = 2;
+
+// Reads a request body through its content reader, which sees the bytes after chunked and
+// compressed encodings are undone, and stops at the cap. False when the body went past it or
+// could not be read.
+bool readCappedBody(const httplib::ContentReader& reader, std::string* body) {
+    bool over = false;
+    bool read = reader([&](const char* data, size_t length) {
+        if (body->size() + length > kMaxBody) {
+            over = true;
+            return false;
+        }
+        body->append(data, length);
+        return true;
+    });
+    return read && !over;
+}
+
+// The library listens with a backlog of 5: a burst of connects beyond it loses SYNs, and each
+// lost one waits a second for its retransmit. Find our listening socket and widen it.
+void widenBacklog(int port) {
+    for (int fd = 0; fd < 4096; ++fd) {
+        int listening = 0;
+        socklen_t len = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening)
+            continue;
+        sockaddr_storage addr{};
+        len = sizeof addr;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) continue;
+        int bound = 0;
+        if (addr.ss_family == AF_INET)
+            bound = ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+        else if (addr.ss_family == AF_INET6)
+            bound = ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port);
+        if (bound == port) {
+            ::listen(fd, SOMAXCONN);
+            return;
+        }
+    }
+}
+
+void refuseBody(httplib::Response& res) {
+    res.status = 413;
+    res.set_content("request body too large or unreadable", "text/plain");
+}
 
 // The decoded query of a request; a name given twice leaves the form empty.
 Form queryOf(const httplib::Request& req) {
@@ -204,6 +257,11 @@ bool DevServer::bind(int port) {
     }
     auto server = std::make_unique<httplib::Server>();
     server->set_payload_max_length(kMaxBody);
+    server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    server->set_read_timeout(kReadTimeoutSeconds, 0);
+    server->set_write_timeout(kReadTimeoutSeconds, 0);
+    // Answers go out in two writes; without this the second waits for the peer's delayed ACK.
+    server->set_tcp_nodelay(true);
     // Short keep-alive so stop() never waits long for an idle connection.
     server->set_keep_alive_timeout(1);
     // Address reuse for quick restarts, but no port sharing: a second server on a taken port
@@ -214,11 +272,28 @@ bool DevServer::bind(int port) {
     });
 
     DevServer::Impl* self = &impl;
-    server->Post(kGamePath, [self, &protocol](const httplib::Request& req, httplib::Response& res) {
-        Exchange ex = protocol.handle(req.body);
+    // Bodies are read here, not by the library: its own reading has no cap for chunked or
+    // compressed bodies and refuses form bodies over 8 KiB.
+    server->Post(kGamePath, [self, &protocol](const httplib::Request&, httplib::Response& res,
+                                              const httplib::ContentReader& reader) {
+        std::string body;
+        if (!readCappedBody(reader, &body)) return refuseBody(res);
+        Exchange ex = protocol.handle(body);
         if (ex.fault && self->playTransportFault(*ex.fault, ex.body, res)) return;
         res.set_content(ex.body, "application/json");
     });
+    // Any other path with a body: drained within the cap, then not found.
+    auto elsewhere = [](const httplib::Request&, httplib::Response& res,
+                        const httplib::ContentReader& reader) {
+        std::string body;
+        if (!readCappedBody(reader, &body)) return refuseBody(res);
+        res.status = 404;
+        res.set_content("not found", "text/plain");
+    };
+    server->Post(".*", elsewhere);
+    server->Put(".*", elsewhere);
+    server->Patch(".*", elsewhere);
+    server->Delete(".*", elsewhere);
     server->Get(
         kFeedbackPath, [self, &protocol](const httplib::Request& req, httplib::Response& res) {
             size_t q = req.target.find('?');
@@ -230,6 +305,8 @@ bool DevServer::bind(int port) {
                 kv::log("devserver: feedback sid=%d openid=%s bytes=%zu", entry.sid,
                         logText(entry.openid).c_str(), entry.content.size());
                 std::lock_guard<std::mutex> lock(self->feedbackMutex);
+                if (self->feedback.size() >= kMaxFeedback)
+                    self->feedback.erase(self->feedback.begin());
                 self->feedback.push_back(std::move(entry));
             } else {
                 kv::log("devserver: feedback refused: %s", error.c_str());
@@ -272,6 +349,7 @@ bool DevServer::bind(int port) {
         kv::log("devserver: cannot listen on %s:%d", logText(config.host).c_str(), port);
         return false;
     }
+    widenBacklog(bound);
     impl.server = std::move(server);
     impl.port = bound;  // last: a port shown means stop() finds the server
     kv::log("devserver: listening on http://%s:%d", logText(config.host).c_str(), bound);

@@ -66,7 +66,7 @@ public:
     // The gift codes of the world ("cdkeys.json").
     CdKeyBook& cdKeys() { return *cdKeys_; }
 
-    // Feedback messages received so far, oldest first.
+    // The latest feedback messages received (at most 256), oldest first.
     std::vector<FeedbackEntry> feedback() const;
 
     // The content server under kContentPath (resource updates).

@@ -128,8 +128,11 @@ Exchange GameProtocol::process(std::string_view body) {
     if (!sameSecret(request.sig, requestSignature(config_.salt, request.uid, request.stime)))
         return withFault(answer(kv::JsonDocument::object(), act, mod, kSessionInvalid,
                                 "bad signature", Compression::Never, badResp));
-    int64_t skew = now() - request.stime;
-    if (config_.stimeWindow > 0 && (skew > config_.stimeWindow || -skew > config_.stimeWindow))
+    // The request time is the client's: a difference that does not fit is far outside.
+    int64_t skew = 0;
+    bool farOff = __builtin_sub_overflow(now(), request.stime, &skew) ||
+                  skew > config_.stimeWindow || skew < -config_.stimeWindow;
+    if (config_.stimeWindow > 0 && farOff)
         return withFault(answer(kv::JsonDocument::object(), act, mod, kSessionInvalid,
                                 "stale request time", Compression::Never, badResp));
 
