@@ -118,20 +118,44 @@ bool FileSystem::writeFileAtomic(const std::string& path, const void* data, size
         log("could not write %s", path.c_str());
         return false;
     }
-    const char* bytes = static_cast<const char*>(data);
-    bool ok = true;
-    for (size_t done = 0; ok && done < size;) {
-        ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
+    bool ok = writeAll(fd, data, size);
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
     ::unlink(tmp.c_str());
     log("could not write %s", path.c_str());
     return false;
+}
+
+namespace {
+
+std::atomic<uint64_t> g_writeCalls{0};
+std::atomic<uint64_t> g_failFrom{0};  // 0: none
+
+}  // namespace
+
+void FileSystem::failWritesFrom(uint64_t n) {
+    g_writeCalls = 0;
+    g_failFrom = n;
+}
+
+bool FileSystem::writeAll(int fd, const void* data, size_t size) {
+    uint64_t failFrom = g_failFrom.load();
+    if (failFrom > 0 && ++g_writeCalls >= failFrom) {
+        errno = ENOSPC;
+        return false;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; done < size;) {
+        ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 int FileSystem::createTempFile(const std::string& path, std::string* tempPath) {

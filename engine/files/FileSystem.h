@@ -46,6 +46,12 @@ public:
     static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
     // Writes through a temporary file and a rename, so readers never see half a file.
     static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
+    // Writes all `size` bytes to `fd`; false on any failure. The file writes of this class and
+    // of the updater go through here, so a test can fill the disk at any write it picks.
+    static bool writeAll(int fd, const void* data, size_t size);
+    // Tests: the `n`th call of writeAll from now on and every later one fail as if the disk were
+    // full (0: none fail).
+    static void failWritesFrom(uint64_t n);
     // Creates a new file beside `path` under a unique name, for the owner only and never through
     // a link (it must not exist yet), and opens it for writing. Returns the descriptor and sets
     // `tempPath`, or -1 when no such file can be made.

@@ -75,6 +75,8 @@ AssetsManager::AssetsManager(std::string versionFileUrl, std::string fallbackRoo
     : versionFileUrl_(std::move(versionFileUrl)),
       fallbackRoot_(std::move(fallbackRoot)),
       storagePath_(std::move(storagePath)) {
+    // An install cut off last time is settled before anything reads the installed files.
+    AssetsStorage(kv::FileSystem::instance().writableDir()).recoverInterruptedInstall();
     startDispatcher();
 }
 
@@ -240,6 +242,7 @@ bool AssetsManager::fetchWithRetries(const Job& job, const std::string& url,
 
 bool AssetsManager::runCheck(Job& job) {
     AssetsStorage storage(job.writableDir);
+    storage.recoverInterruptedInstall();
     AssetsVersion v = job.version;
 
     // 1. The version, from the version data or the version file.
@@ -344,6 +347,8 @@ bool AssetsManager::runDownload(Job& job) {
         return fail(kAssetsErrorNoStorage);
     }
     if (!storage.foldersAreOurs()) return fail(kAssetsErrorNoStorage);
+    if (storage.recoverInterruptedInstall() == AssetsStorage::Recovery::Failed)
+        return fail(kAssetsErrorDeploy);
     const std::string& root = job.version.contentRoot;
     kv::log("downloading version %s", job.version.version.c_str());
 
@@ -391,29 +396,20 @@ bool AssetsManager::runDownload(Job& job) {
         return fail(kAssetsErrorIncomplete);
     }
 
-    // 3. Deploy.
-    for (const AssetItem& item : job.downloadList) {
-        if (!storage.deploy(item)) {
-            kv::log("deploy failed at %s", item.name.c_str());
+    // 3-6. Deploy, clean up and record, as one transaction.
+    AssetsStorage::InstallPlan plan;
+    plan.version = job.version.version;
+    plan.hashTableText = job.hashTableText;
+    plan.remote = job.remoteMap;
+    plan.items = job.downloadList;
+    if (!storage.install(plan)) {
+        if (storage.recoverInterruptedInstall() != AssetsStorage::Recovery::Finished)
             return fail(kAssetsErrorDeploy);
-        }
     }
-    kv::log("deploy done...");
-
-    // 4, 5. Drop what the new content no longer lists.
-    storage.cleanVersionFolder(job.remoteMap);
-    kv::log("cleanup done ....");
-    storage.cleanCacheFolder(job.remoteMap);
-    kv::log("cleanupcachefolder done ....");
-
-    // 6. Record the installed content.
-    bool recorded = storage.writeVersionName(job.version.version);
     {
         std::lock_guard<std::mutex> lock(state_);
         localMap_ = job.remoteMap;
     }
-    recorded = storage.writeHashTable(job.hashTableText) && recorded;
-    if (!recorded) return fail(kAssetsErrorDeploy);
 
     {
         std::lock_guard<std::mutex> lock(state_);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <set>
 
 #include "engine/files/FileSystem.h"
@@ -99,7 +101,82 @@ void AssetsStorage::removeCacheFile(const std::string& hash) const {
     if (!path.empty()) ::unlink(path.c_str());
 }
 
-bool AssetsStorage::deploy(const AssetItem& item) const {
+// The journal: "kvdeploy 1", the state, the token of the temporary names, then the version,
+// the hash table text and the names as counted blocks, so no text in them can break a line.
+struct AssetsStorage::Journal {
+    bool committed = false;
+    std::string token;
+    std::string version;
+    std::string hashTableText;
+    std::vector<std::string> names;
+};
+
+namespace {
+
+constexpr const char kJournalMagic[] = "kvdeploy 1";
+
+std::string temporaryPath(const std::string& target, const std::string& token) {
+    return target + ".deploy-" + token;
+}
+
+std::string newToken() {
+    std::random_device rd;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%08x%08x", rd(), rd());
+    return buf;
+}
+
+void appendBlock(std::string& out, const char* tag, const std::string& bytes) {
+    out += tag;
+    out += ' ';
+    out += std::to_string(bytes.size());
+    out += '\n';
+    out += bytes;
+    out += '\n';
+}
+
+// Reads "tag <n>\n<n bytes>\n" at `at`.
+bool readBlock(std::string_view text, size_t& at, const char* tag, std::string& out) {
+    std::string_view rest = text.substr(at);
+    std::string head = std::string(tag) + " ";
+    if (rest.substr(0, head.size()) != head) return false;
+    size_t nl = rest.find('\n');
+    if (nl == std::string_view::npos) return false;
+    uint64_t n = 0;
+    std::string_view digits = rest.substr(head.size(), nl - head.size());
+    if (digits.empty() || digits.size() > 12) return false;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (nl + 1 + n + 1 > rest.size() || rest[nl + 1 + n] != '\n') return false;
+    out.assign(rest.substr(nl + 1, n));
+    at += nl + 1 + n + 1;
+    return true;
+}
+
+// A new file for the owner only, never through a link, filled and synced.
+bool writeNewFile(const std::string& path, const std::string& text) {
+    ::unlink(path.c_str());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = kv::FileSystem::writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+
+bool syncFolder(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool AssetsStorage::copyToTemporary(const AssetItem& item, const std::string& token) const {
     std::string from = cachePath(item.hash);
     std::string to = versionPath(item.name);
     if (from.empty() || to.empty()) return false;
@@ -112,17 +189,11 @@ bool AssetsStorage::deploy(const AssetItem& item) const {
         kv::log("can not open %s", from.c_str());
         return false;
     }
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::error_code ec;
-        fs::remove_all(to, ec);
-    } else {
-        ::unlink(to.c_str());
-    }
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::string temp = temporaryPath(to, token);
+    int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) {
         ::close(in);
-        kv::log("can not create file %s", to.c_str());
+        kv::log("can not create file %s", temp.c_str());
         return false;
     }
     char block[kCopyBlock];
@@ -130,18 +201,162 @@ bool AssetsStorage::deploy(const AssetItem& item) const {
     for (;;) {
         ssize_t n = ::read(in, block, sizeof block);
         if (n == 0) break;
-        if (n < 0 || ::write(out, block, static_cast<size_t>(n)) != n) {
+        if (n < 0 || !kv::FileSystem::writeAll(out, block, static_cast<size_t>(n))) {
             ok = false;
             break;
         }
     }
     ::close(in);
+    ok = ok && ::fsync(out) == 0;
     ok = ::close(out) == 0 && ok;
-    if (!ok) {
-        ::unlink(to.c_str());
-        kv::log("can not write %s", to.c_str());
-    }
+    if (!ok) kv::log("can not write %s", temp.c_str());
     return ok;
+}
+
+bool AssetsStorage::writeJournal(const Journal& journal) const {
+    std::string text = kJournalMagic;
+    text += journal.committed ? "\ncommitted\n" : "\ncopying\n";
+    appendBlock(text, "token", journal.token);
+    appendBlock(text, "version", journal.version);
+    appendBlock(text, "table", journal.hashTableText);
+    for (const std::string& name : journal.names) appendBlock(text, "name", name);
+    return writeBookkeeping(journalFile(), text);
+}
+
+std::optional<AssetsStorage::Journal> AssetsStorage::readJournal() const {
+    if (!usable() || !isDirectoryNoFollow(hashDir())) return std::nullopt;
+    auto bytes = kv::FileSystem::readFile(journalFile());
+    if (!bytes) return std::nullopt;
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    Journal j;
+    std::string head = std::string(kJournalMagic) + "\n";
+    size_t at = head.size();
+    if (text.substr(0, head.size()) != head) return Journal{};
+    if (text.substr(at, 10) == "committed\n") {
+        j.committed = true;
+        at += 10;
+    } else if (text.substr(at, 8) == "copying\n") {
+        at += 8;
+    } else {
+        return Journal{};
+    }
+    if (!readBlock(text, at, "token", j.token) || !readBlock(text, at, "version", j.version) ||
+        !readBlock(text, at, "table", j.hashTableText))
+        return Journal{};
+    std::string name;
+    while (at < text.size()) {
+        if (!readBlock(text, at, "name", name) || !isSafeAssetName(name)) return Journal{};
+        j.names.push_back(name);
+    }
+    // Tokens are ours: hex only, so a temporary name never leaves its folder.
+    if (j.token.empty() || j.token.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return Journal{};
+    return j;
+}
+
+void AssetsStorage::rollBack(const Journal& journal) const {
+    for (const std::string& name : journal.names) {
+        std::string to = versionPath(name);
+        if (!to.empty()) ::unlink(temporaryPath(to, journal.token).c_str());
+    }
+    ::unlink(temporaryPath(hashFile(), journal.token).c_str());
+    ::unlink(temporaryPath(versionFile(), journal.token).c_str());
+    ::unlink(journalFile().c_str());
+}
+
+bool AssetsStorage::finishInstall(const Journal& journal) const {
+    std::set<std::string> folders;
+    for (const std::string& name : journal.names) {
+        std::string to = versionPath(name);
+        if (to.empty()) return false;
+        std::string temp = temporaryPath(to, journal.token);
+        struct stat st;
+        if (::lstat(temp.c_str(), &st) != 0) continue;  // renamed before the cut
+        if (::lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            std::error_code ec;
+            fs::remove_all(to, ec);
+        }
+        if (std::rename(temp.c_str(), to.c_str()) != 0) {
+            kv::log("can not install %s", name.c_str());
+            return false;
+        }
+        folders.insert(fs::path(to).parent_path().string());
+    }
+    for (const std::string& dir : folders) syncFolder(dir);
+    kv::log("deploy done...");
+
+    AssetMap remote;
+    parseHashTable(journal.hashTableText, remote);
+    cleanVersionFolder(remote);
+    kv::log("cleanup done ....");
+    cleanCacheFolder(remote);
+    kv::log("cleanupcachefolder done ....");
+    // The bookkeeping was written before the commit, so nothing here needs room on the disk.
+    // The version file last: it names the install only once everything else is in place.
+    for (const std::string& file : {hashFile(), versionFile()}) {
+        std::string temp = temporaryPath(file, journal.token);
+        struct stat st;
+        if (::lstat(temp.c_str(), &st) == 0 && std::rename(temp.c_str(), file.c_str()) != 0) {
+            kv::log("can not install %s", file.c_str());
+            return false;
+        }
+    }
+    return ::unlink(journalFile().c_str()) == 0 && syncFolder(hashDir());
+}
+
+bool AssetsStorage::install(const InstallPlan& plan) const {
+    if (!usable() || !foldersAreOurs()) return false;
+    Journal journal;
+    journal.token = newToken();
+    journal.version = plan.version;
+    journal.hashTableText = plan.hashTableText;
+    for (const AssetItem& item : plan.items) journal.names.push_back(item.name);
+    if (!writeJournal(journal)) return false;
+    for (const AssetItem& item : plan.items) {
+        if (!copyToTemporary(item, journal.token)) {
+            kv::log("deploy failed at %s", item.name.c_str());
+            rollBack(journal);
+            return false;
+        }
+    }
+    if (!writeNewFile(temporaryPath(hashFile(), journal.token), plan.hashTableText) ||
+        !writeNewFile(temporaryPath(versionFile(), journal.token), plan.version)) {
+        kv::log("can not write the new bookkeeping");
+        rollBack(journal);
+        return false;
+    }
+    journal.committed = true;
+    if (!writeJournal(journal)) {
+        rollBack(journal);
+        return false;
+    }
+    return finishInstall(journal);
+}
+
+AssetsStorage::Recovery AssetsStorage::recoverInterruptedInstall() const {
+    if (!usable()) return Recovery::Nothing;
+    struct stat st;
+    if (::lstat(journalFile().c_str(), &st) != 0) return Recovery::Nothing;
+    if (!foldersAreOurs()) return Recovery::Failed;
+    std::optional<Journal> journal = readJournal();
+    if (!journal || journal->token.empty()) {
+        // Unreadable: its temporary files (if any) are not listed anywhere and go with the
+        // next clean-up of the version folder.
+        kv::log("update journal unreadable, dropped");
+        ::unlink(journalFile().c_str());
+        return Recovery::RolledBack;
+    }
+    if (!journal->committed) {
+        rollBack(*journal);
+        kv::log("interrupted update to %s rolled back", journal->version.c_str());
+        return Recovery::RolledBack;
+    }
+    if (!finishInstall(*journal)) {
+        kv::log("interrupted update to %s could not be finished yet", journal->version.c_str());
+        return Recovery::Failed;
+    }
+    kv::log("interrupted update to %s finished", journal->version.c_str());
+    return Recovery::Finished;
 }
 
 size_t AssetsStorage::cleanVersionFolder(const AssetMap& keep) const {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Classes/net/update/AssetsHashTable.h"
 
@@ -16,6 +17,7 @@ std::string joinAssetPath(std::string_view left, std::string_view right);
 //   W/cache/<hash>      downloaded bodies before deployment
 //   W/hash/version.dat  the installed content version name
 //   W/hash/ver.hash     the hash table text of the installed content
+//   W/hash/deploy.journal  an install under way (see install)
 //
 // Names must pass isSafeAssetName and hashes isValidAssetHash, and nothing is followed through
 // a symbolic link below those folders, so no table can make it write anywhere else. Without a
@@ -41,9 +43,30 @@ public:
     // cannot be made. The download replaces the file there, never writing through a link.
     std::string prepareCacheFile(const std::string& hash) const;
     void removeCacheFile(const std::string& hash) const;
-    // Copies the item's cached body to its installed place: folders created, an old file
-    // removed first, the new one created for the owner only and filled in 1024-byte blocks.
-    bool deploy(const AssetItem& item) const;
+
+    // A new version to install: the downloaded items (their bodies in the cache), the whole
+    // remote map and its hash table text, and the version name.
+    struct InstallPlan {
+        std::string version;
+        std::string hashTableText;
+        AssetMap remote;
+        std::vector<AssetItem> items;
+    };
+    // Installs the plan as one transaction, journalled in W/hash/deploy.journal:
+    //   1. every item is copied from the cache to a temporary name beside its place (owner
+    //      only, 1024-byte blocks) and synced;
+    //   2. the new hash table and version file are written under temporary names too;
+    //   3. the journal is marked committed;
+    //   4. all are renamed into place, the folders cleaned of what the plan does not list, and
+    //      the version file renamed last; the journal goes. Nothing after 3 needs disk space.
+    // A failure before 3 leaves the old install whole; a cut after it (a kill) is finished by
+    // recoverInterruptedInstall.
+    bool install(const InstallPlan& plan) const;
+    enum class Recovery { Nothing, RolledBack, Finished, Failed };
+    // At start: an install cut off (a kill, a full disk) is rolled back when it had not
+    // committed and finished when it had.
+    Recovery recoverInterruptedInstall() const;
+    std::string journalFile() const { return joinAssetPath(root_, "hash/deploy.journal"); }
     // Deletes every regular file below W/version whose relative path is not a name in `keep`.
     size_t cleanVersionFolder(const AssetMap& keep) const;
     // Deletes every file of W/cache whose name is not the hash of an item in `keep`.
@@ -55,6 +78,12 @@ public:
     std::optional<std::string> readVersionName() const;
 
 private:
+    struct Journal;
+    bool copyToTemporary(const AssetItem& item, const std::string& token) const;
+    bool finishInstall(const Journal& journal) const;
+    void rollBack(const Journal& journal) const;
+    bool writeJournal(const Journal& journal) const;
+    std::optional<Journal> readJournal() const;
     bool writeBookkeeping(const std::string& path, const std::string& text) const;
 
     std::string root_;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/files/FileSystem.h"
+
 namespace kv::curl {
 
 namespace {
@@ -131,14 +133,9 @@ size_t CurlEasy::onWrite(char* data, size_t size, size_t count, void* self) {
         return 0;  // curl ends the transfer with a write error
     }
     if (easy->fd_ >= 0) {
-        for (size_t done = 0; done < n;) {
-            ssize_t w = ::write(easy->fd_, data + done, n - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                easy->fileErrno_ = w < 0 ? errno : ENOSPC;
-                return 0;
-            }
-            done += static_cast<size_t>(w);
+        if (!FileSystem::writeAll(easy->fd_, data, n)) {
+            easy->fileErrno_ = errno != 0 ? errno : EIO;
+            return 0;
         }
     } else {
         easy->received_.append(data, n);
