@@ -39,6 +39,8 @@ public:
     void deliverEveryFrame();
 
     // Starts the exchange; returns its id (ids start at 1). Never calls back before returning.
+    // A request without its own body cap or deadline gets the deployment's
+    // (httpDefaultMaxBodyBytes, httpDefaultDeadline).
     uint64_t send(HttpRequest request);
     // Calls back every answer queued when the call began; returns how many were delivered.
     // A nested call from inside a callback does nothing.

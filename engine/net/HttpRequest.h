@@ -21,7 +21,7 @@ enum class HttpError {
     Connect,         // refused, unreachable or unresolvable
     ConnectTimeout,  // no connection (TCP and TLS) within the connect time-out
     Stalled,         // connected, then no data moved for the stall time-out
-    Timeout,         // the total time-out of a blocking transfer ran out
+    Timeout,         // the exchange's total deadline ran out
     Tls,             // TLS handshake failed or the peer's certificate did not verify
     Invalid,         // the request itself was malformed (bad URL, CR/LF in a header)
     TooLarge,        // the body went past the transfer's byte cap

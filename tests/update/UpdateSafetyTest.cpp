@@ -54,6 +54,11 @@ TEST_F(UpdateTest, LinkAtABookkeepingTemporaryNameIsNeverWrittenThrough) {
     EXPECT_EQ(readFile(outside), "precious");
     EXPECT_EQ(readFile(writable_ + "hash/version.dat"), v1.version);
     EXPECT_EQ(readFile(writable_ + "hash/ver.hash"), v1.hashTable);
+
+    // A check that finds the content current writes the version name again.
+    EXPECT_NE(check().find("check:false"), std::string::npos);
+    EXPECT_EQ(readFile(outside), "precious");
+    EXPECT_EQ(readFile(writable_ + "hash/version.dat"), v1.version);
 }
 
 // Which of the given versions the game would read now: its index, or -1 for a mix (or a
