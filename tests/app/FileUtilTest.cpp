@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Classes/app/base/FileUtil.h"
 #include "engine/files/FileSystem.h"
 #include "tests/support/TempDir.h"
@@ -27,18 +29,21 @@ TEST(FileUtilTest, BrokenCopyIsNotKept) {
     kvtest::TempDir dir;
     std::string src = dir.write("pack/main.ttf", "font");
     std::string dst = dir.file("out/main.ttf");
-    // The temporary file cannot be written (a folder stands in its place), as when the disk
-    // fills up or the process dies halfway: nothing is left under the real name.
-    kv::FileSystem::createDirectories(dst + ".tmp");
+    // The disk fills up while the copy is written: nothing is left under the real name, and
+    // no temporary file either.
+    kv::FileSystem::failWritesFrom(1);
     EXPECT_FALSE(CFileUtil::copyFile(src, dst));
+    kv::FileSystem::failWritesFrom(0);
     EXPECT_FALSE(kv::FileSystem::fileExists(dst));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("out")));
 
-    // A leftover temporary file from an interrupted run does not stop the next copy.
-    std::filesystem::remove(dst + ".tmp");
+    // Whatever an older run left at a temporary name (half a file, a folder) does not stop the
+    // next copy: each copy writes a file of its own.
     dir.write("out/main.ttf.tmp", "half a fo");
+    kv::FileSystem::createDirectories(dst + ".tmp.1");
     EXPECT_TRUE(CFileUtil::copyFile(src, dst));
     EXPECT_EQ(readAll(dst), "font");
-    EXPECT_FALSE(kv::FileSystem::fileExists(dst + ".tmp"));
+    EXPECT_EQ(readAll(dst + ".tmp"), "half a fo");
 }
 
 TEST(FileUtilTest, MissingSourceCopiesNothing) {
