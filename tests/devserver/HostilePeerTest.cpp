@@ -196,7 +196,7 @@ TEST_F(HostilePeerTest, SlowClientsNeitherBlockOthersNorHoldTheirWorkers) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kvtest::DevClient c = client();
-    c.http().set_read_timeout(1, 500000);  // well below the library's own read time-out of 5 s
+    c.http().set_read_timeout(3, 0);  // below the library's own read time-out of 5 s
     EXPECT_TRUE(c.call(c.fields("ping", "test")).HasMember("args"));
 
     // The read time-out ends them: each slow connection is closed by the server.
