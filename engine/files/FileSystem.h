@@ -56,6 +56,9 @@ public:
     // a link (it must not exist yet), and opens it for writing. Returns the descriptor and sets
     // `tempPath`, or -1 when no such file can be made.
     static int createTempFile(const std::string& path, std::string* tempPath);
+    // Removes the temporary files of `path` that a writer cut off (a kill, a crash) left beside
+    // it; for when nothing else can be writing `path`. Returns how many went.
+    static size_t removeTempFiles(const std::string& path);
 
 private:
     static std::string normalizeDir(const std::string& dir);

@@ -44,6 +44,8 @@ void UserSettings::load(const std::string& path) {
         log("settings: no writable directory yet, settings stay in memory");
         return;
     }
+    // Nothing writes the file while it loads: what a cut-off write left beside it can go.
+    FileSystem::removeTempFiles(path);
     auto bytes = FileSystem::readFile(path);
     if (!bytes) return;  // first run
     std::string error;

@@ -176,4 +176,17 @@ TEST(SettingsTest, LinkAtTheTemporaryNameIsNeverWrittenThrough) {
                                                "outside.txt"}));
 }
 
+TEST(SettingsTest, TemporaryFileOfACutOffWriteGoesAtTheNextLoad) {
+    kvtest::TempDir dir;
+    const std::string path = dir.file(UserSettings::kFileName);
+    {
+        UserSettings settings(path);
+        EXPECT_TRUE(settings.setString("UID", "7"));
+    }
+    dir.write(std::string(UserSettings::kFileName) + ".tmp.4242.0123456789ab", "{\"UID\":\"8");
+    UserSettings settings(path);
+    EXPECT_EQ(settings.getString("UID"), "7");
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{UserSettings::kFileName});
+}
+
 }  // namespace

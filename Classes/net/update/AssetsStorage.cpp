@@ -335,6 +335,11 @@ bool AssetsStorage::install(const InstallPlan& plan) const {
 
 AssetsStorage::Recovery AssetsStorage::recoverInterruptedInstall() const {
     if (!usable()) return Recovery::Nothing;
+    // A kill while the bookkeeping was written leaves its temporary file behind.
+    if (isDirectoryNoFollow(hashDir())) {
+        for (const std::string& file : {journalFile(), hashFile(), versionFile()})
+            kv::FileSystem::removeTempFiles(file);
+    }
     struct stat st;
     if (::lstat(journalFile().c_str(), &st) != 0) return Recovery::Nothing;
     if (!foldersAreOurs()) return Recovery::Failed;
