@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <random>
 
-#include "Classes/net/AssetsStorage.h"
+#include "Classes/net/update/AssetsStorage.h"
 #include "engine/crypto/Md5.h"
 #include "tests/update/UpdateFixture.h"
 

@@ -3,7 +3,7 @@
 // Every body of the table must be in <writable dir>/cache already.
 #include <cstdio>
 
-#include "Classes/net/AssetsStorage.h"
+#include "Classes/net/update/AssetsStorage.h"
 #include "engine/files/FileSystem.h"
 
 int main(int argc, char** argv) {
