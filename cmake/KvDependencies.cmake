@@ -12,6 +12,8 @@ find_package(SDL2 CONFIG QUIET)
 find_package(SDL2_ttf CONFIG QUIET)
 find_package(SDL2_image CONFIG QUIET)
 find_package(JNI QUIET)
+# Command lines of the host and the development server (header-only).
+find_package(CLI11 CONFIG REQUIRED)
 
 # tolua++: the generator runs at build time; the runtime is linked with LuaJIT.
 find_program(TOLUA_EXECUTABLE NAMES tolua++5.1 tolua++ REQUIRED)

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace kvhost {
 
 struct ScreenshotAt {
@@ -19,9 +23,7 @@ struct DisplayOptions {
     bool window = false;  // --window
 };
 
-// Reads the display option at argv[i]. Returns how many arguments it took, 0 when argv[i] is not
-// a display option, -1 for a bad value (with a message on stderr).
-int parseDisplayOption(int argc, char** argv, int i, DisplayOptions& out);
-extern const char* const kDisplayUsage;
+// Adds --screenshot-at, --screenshot-every and --window to the host's command line.
+void addDisplayOptions(CLI::App& app, DisplayOptions& out);
 
 }  // namespace kvhost

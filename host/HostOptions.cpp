@@ -1,26 +1,15 @@
 #include "host/HostOptions.h"
 
+#include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <iostream>
 
 namespace kvhost {
 
 namespace {
-
-void usage() {
-    std::fprintf(stderr,
-                 "usage: kelvora-host [--size WxH] [--writable DIR] [--frames N] [--dt SECONDS]\n"
-                 "                    [--content DIR]... [--devserver] [--until TEXT]\n"
-                 "                    [--timeout SECONDS]\n"
-                 "  --devserver  run the development game server in-process on a free loopback\n"
-                 "               port, with a development session, and send requests there\n"
-                 "  --until TEXT play frames (with --dt) until a log line holds TEXT; status 3\n"
-                 "               when --timeout seconds (default 30) pass first\n"
-                 "%s%s",
-                 kDisplayUsage, kTriggerUsage);
-}
 
 // Resource roots and the writable directory become absolute: a path the file search resolved
 // once is resolved again by some readers, which a relative root would miss.
@@ -33,8 +22,69 @@ std::string absolute(const std::string& path) {
     return text;
 }
 
-bool parseSize(const char* text, int& w, int& h) {
-    return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0;
+bool parseSize(const std::string& text, int& w, int& h) {
+    int used = 0;
+    return std::sscanf(text.c_str(), "%dx%d%n", &w, &h, &used) == 2 && used == int(text.size()) &&
+           w > 0 && h > 0;
+}
+
+// Option lines show the value names as written ("TEXT SECONDS FILE"), without CLI11's counts.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        return opt->get_type_name().empty() ? "" : " " + opt->get_type_name();
+    }
+};
+
+void addHostOptions(CLI::App& app, HostOptions& out) {
+    // An option given twice keeps its last value, as before.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option_function<std::string>(
+           "--size",
+           [&out](const std::string& v) {
+               if (!parseSize(v, out.width, out.height))
+                   throw CLI::ValidationError("--size wants WxH");
+           },
+           "view size in pixels (default 1136x640)")
+        ->type_name("WxH");
+    app.add_option("--writable", out.writableDir,
+                   "the writable directory (default: kelvora/ under the user's\n"
+                   "data directory)")
+        ->type_name("DIR");
+    app.add_option("--frames", out.frames, "play N frames, then stop (default: run in real time)")
+        ->type_name("N");
+    app.add_option_function<double>(
+           "--dt",
+           [&out](double v) {
+               if (!(v > 0) || !std::isfinite(v))
+                   throw CLI::ValidationError("--dt must be positive");
+               out.dt = v;
+           },
+           "game time of one frame with --frames or --until\n(default 1/60)")
+        ->type_name("SECONDS");
+    app.add_option_function<std::string>(
+           "--content", [&out](const std::string& v) { out.contentRoots.push_back(v); },
+           "a resource root; repeatable, roots in search order")
+        ->type_name("DIR")
+        ->trigger_on_parse();
+    app.add_flag("--devserver", out.devServer,
+                 "run the development game server in-process on a free loopback\n"
+                 "port, with a development session, and send requests there");
+    app.add_option("--until", out.untilText,
+                   "play frames (with --dt) until a log line holds TEXT; status 3\n"
+                   "when --timeout seconds (default 30) pass first")
+        ->type_name("TEXT");
+    app.add_option_function<double>(
+           "--timeout",
+           [&out](double v) {
+               if (!(v > 0) || !std::isfinite(v))
+                   throw CLI::ValidationError("--timeout must be positive");
+               out.timeoutSeconds = v;
+           },
+           "wall-clock seconds --until waits (default 30)")
+        ->type_name("SECONDS");
+    addDisplayOptions(app, out.display);
+    addTriggerOptions(app, out.triggers);
 }
 
 }  // namespace
@@ -48,67 +98,22 @@ std::string defaultWritableDir() {
 }
 
 bool parseHostOptions(int argc, char** argv, HostOptions& out) {
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto needValue = [&]() {
-            if (!value) std::fprintf(stderr, "kelvora-host: %s needs a value\n", arg);
-            return value != nullptr;
-        };
-        if (!std::strcmp(arg, "--size")) {
-            if (!needValue() || !parseSize(value, out.width, out.height)) {
-                std::fprintf(stderr, "kelvora-host: --size wants WxH\n");
-                return false;
-            }
-            ++i;
-        } else if (!std::strcmp(arg, "--writable")) {
-            if (!needValue()) return false;
-            out.writableDir = value;
-            ++i;
-        } else if (!std::strcmp(arg, "--frames")) {
-            if (!needValue()) return false;
-            out.frames = std::atoi(value);
-            ++i;
-        } else if (!std::strcmp(arg, "--dt")) {
-            if (!needValue()) return false;
-            out.dt = std::atof(value);
-            if (out.dt <= 0) {
-                std::fprintf(stderr, "kelvora-host: --dt must be positive\n");
-                return false;
-            }
-            ++i;
-        } else if (!std::strcmp(arg, "--content")) {
-            if (!needValue()) return false;
-            out.contentRoots.push_back(value);
-            ++i;
-        } else if (!std::strcmp(arg, "--devserver")) {
-            out.devServer = true;
-        } else if (!std::strcmp(arg, "--until")) {
-            if (!needValue()) return false;
-            out.untilText = value;
-            ++i;
-        } else if (!std::strcmp(arg, "--timeout")) {
-            if (!needValue()) return false;
-            out.timeoutSeconds = std::atof(value);
-            if (out.timeoutSeconds <= 0) {
-                std::fprintf(stderr, "kelvora-host: --timeout must be positive\n");
-                return false;
-            }
-            ++i;
-        } else if (int used = parseDisplayOption(argc, argv, i, out.display); used != 0) {
-            if (used < 0) return false;
-            i += used - 1;
-        } else if (int taken = parseTriggerOption(argc, argv, i, out.triggers); taken != 0) {
-            if (taken < 0) return false;
-            i += taken - 1;
-        } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-            usage();
-            std::exit(0);
-        } else {
-            std::fprintf(stderr, "kelvora-host: unknown option %s\n", arg);
-            usage();
-            return false;
-        }
+    CLI::App app(
+        "The desktop host: plays the game over its resource roots, headless or in a "
+        "window.",
+        "kelvora-host");
+    auto formatter = std::make_shared<HelpFormatter>();
+    formatter->column_width(38);
+    app.formatter(formatter);
+    addHostOptions(app, out);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        std::exit(0);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "kelvora-host: " << e.what() << "\n" << app.help();
+        return false;
     }
     if (out.writableDir.empty()) out.writableDir = defaultWritableDir();
     out.writableDir = absolute(out.writableDir);

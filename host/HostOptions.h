@@ -32,7 +32,8 @@ struct HostOptions {
     std::vector<LogTrigger> triggers;  // --screenshot-on, --tap-on
 };
 
-// Returns false (with a message on stderr) for a command line it cannot use.
+// Returns false (with the error and the usage on stderr) for a command line it cannot use;
+// --help prints the usage and exits.
 bool parseHostOptions(int argc, char** argv, HostOptions& out);
 std::string defaultWritableDir();
 

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace kvhost {
 
 // Something the host does `delay` seconds of game time after a log line first holds `text`:
@@ -15,9 +19,7 @@ struct LogTrigger {
     std::string target;
 };
 
-// Reads the trigger option at argv[i] (--screenshot-on, --tap-on). Returns how many arguments it
-// took, 0 when argv[i] is not one, -1 for a bad value (with a message on stderr).
-int parseTriggerOption(int argc, char** argv, int i, std::vector<LogTrigger>& out);
-extern const char* const kTriggerUsage;
+// Adds --screenshot-on and --tap-on to the host's command line.
+void addTriggerOptions(CLI::App& app, std::vector<LogTrigger>& out);
 
 }  // namespace kvhost

@@ -83,6 +83,53 @@ TEST(DisplayOptionsTest, LogTriggersAndAbsoluteRoots) {
     }
 }
 
+TEST(HostOptionsTest, BadValuesAreErrorsWithTheUsage) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames", "abc"},   {"--frames", "1.5"},   {"--frames"},
+        {"--size", "320"},     {"--size", "0x200"},   {"--size", "320x200px"},
+        {"--dt", "0"},         {"--dt", "fast"},      {"--dt", "nan"},
+        {"--timeout", "-1"},   {"--timeout", "soon"}, {"--content"},
+        {"--until"},           {"--bogus"},           {"stray"},
+        {"--window", "extra"},
+    };
+    for (const auto& args : bad) {
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        kvhost::HostOptions o;
+        testing::internal::CaptureStderr();
+        bool ok = parse(args, o);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(ok) << shown;
+        EXPECT_NE(err.find("kelvora-host: "), std::string::npos) << shown << err;
+        EXPECT_NE(err.find("Usage: kelvora-host"), std::string::npos) << shown << err;
+    }
+}
+
+TEST(HostOptionsTest, ValuesAsBeforeAndTheLastOfATwiceGivenOptionWins) {
+    kvhost::HostOptions o;
+    ASSERT_TRUE(parse({"--frames",    "-1",        "--frames", "12",        "--dt",
+                       "0.5",         "--timeout", "2",        "--until",   "-city shown",
+                       "--devserver", "--content", "a",        "--content", "b",
+                       "--tap-on",    "x",         "1",        "w1",        "--screenshot-on",
+                       "y",           "0",         "s.png",    "--tap-on",  "z",
+                       "2",           "w2"},
+                      o));
+    EXPECT_EQ(o.frames, 12);
+    EXPECT_DOUBLE_EQ(o.dt, 0.5);
+    EXPECT_DOUBLE_EQ(o.timeoutSeconds, 2);
+    EXPECT_EQ(o.untilText, "-city shown");
+    EXPECT_TRUE(o.devServer);
+    ASSERT_EQ(o.contentRoots.size(), 2u);
+    EXPECT_EQ(o.contentRoots[0].back(), 'a');  // search order kept
+    // Triggers keep their command-line order across both options.
+    ASSERT_EQ(o.triggers.size(), 3u);
+    EXPECT_EQ(o.triggers[0].target, "w1");
+    EXPECT_EQ(o.triggers[1].target, "s.png");
+    EXPECT_EQ(o.triggers[2].target, "w2");
+    EXPECT_EQ(o.width, 1136);
+    EXPECT_EQ(o.height, 640);
+}
+
 TEST(ScreenshotScheduleTest, ShotsFallOnTheFirstFrameReachingTheirTime) {
     kvhost::DisplayOptions d;
     d.screenshotsAt = {{0.5, "half.png"}, {0.5, "again.png"}, {2.0, "late.png"}};

@@ -90,6 +90,24 @@ TEST(HostRunTest, PeriodicShotsAndShotsBeyondTheRun) {
     EXPECT_NE(r.output.find("the run ended before 9.000 s"), std::string::npos) << r.output;
 }
 
+TEST(HostRunTest, HelpListsEveryOptionAndABadValueEndsWithTheUsage) {
+    kvtest::TempDir dir;
+    HostRun help = runHost("", "--help", dir);
+    EXPECT_EQ(help.status, 0) << help.output;
+    for (const char* option :
+         {"--size WxH", "--writable DIR", "--frames N", "--dt SECONDS", "--content DIR",
+          "--devserver", "--until TEXT", "--timeout SECONDS", "--screenshot-at SECONDS:FILE",
+          "--screenshot-every SECONDS DIR", "--window", "--screenshot-on TEXT SECONDS FILE",
+          "--tap-on TEXT SECONDS WIDGET", "--help"}) {
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    }
+    HostRun bad = runHost("", "--frames abc", dir);
+    EXPECT_EQ(bad.status, 2) << bad.output;
+    EXPECT_NE(bad.output.find("--frames"), std::string::npos) << bad.output;
+    EXPECT_NE(bad.output.find("Usage: kelvora-host"), std::string::npos) << bad.output;
+    EXPECT_EQ(bad.output.find("host: view"), std::string::npos) << bad.output;  // never started
+}
+
 TEST(HostRunTest, WindowWithoutADisplayFallsBackToHeadless) {
     kvtest::TempDir dir;
     HostRun r = runHost("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
