@@ -9,8 +9,6 @@ find_package(pugixml REQUIRED)
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 find_package(SDL2 CONFIG QUIET)
-find_package(SDL2_ttf CONFIG QUIET)
-find_package(SDL2_image CONFIG QUIET)
 find_package(JNI QUIET)
 # Command lines of the host and the development server (header-only).
 find_package(CLI11 CONFIG REQUIRED)
