@@ -90,15 +90,17 @@ bool ContentPublisher::publish(const std::string& folder, const PublishOptions& 
     }
     std::string table;
     bool ok = true;
+    const std::string resDir = root + "/res/";
     for (const File* f : sorted) {
         std::string hash = kv::md5Hex(f->body);
-        table += f->name + "\t" + hash + "\t" + std::to_string(f->body.size()) + "\n";
-        ok = writeFile(root + "/res/" + hash, f->body) && ok;
+        table.append(f->name).append("\t").append(hash).append("\t");
+        table.append(std::to_string(f->body.size())).append("\n");
+        ok = writeFile(resDir + hash, f->body) && ok;
     }
     for (const Raw& r : raw_) {
         table += r.line + "\n";
         if (!r.hash.empty() && r.hash.find('/') == std::string::npos && r.hash != "..")
-            ok = writeFile(root + "/res/" + r.hash, r.body) && ok;
+            ok = writeFile(resDir + r.hash, r.body) && ok;
     }
     std::string versionHash = kv::md5Hex(table);
     std::string version =

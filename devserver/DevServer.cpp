@@ -131,7 +131,7 @@ struct DevServer::Impl {
     }
 };
 
-DevServer::DevServer(Config config)
+DevServer::DevServer(const Config& config)
     : protocol_(config), login_(config.signWord), impl_(std::make_unique<Impl>()) {
     registerEchoHandler(protocol_);
     login_.registerHandlers(protocol_);

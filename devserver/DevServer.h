@@ -28,7 +28,7 @@ constexpr const char kCdKeyPath[] = "/cdkey";  // GET: the gift-code exchange
 // protocol and the feedback URL; handlers and faults go to its protocol.
 class DevServer {
 public:
-    explicit DevServer(Config config = Config());
+    explicit DevServer(const Config& config = Config());
     ~DevServer();
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;

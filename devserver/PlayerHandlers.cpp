@@ -37,7 +37,7 @@ void accountIntoPlayer(const UserAccount& account, kv::JsonValue player) {
     card.setInt("left_days", account.monthCardLeftDays);
 }
 
-void registerGemHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players) {
+void registerGemHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerStore>& players) {
     protocol.registerHandler("merge", "gem", [players](const Request& request) {
         kv::JsonDocument doc = kv::JsonDocument::object();
         kv::JsonValue gid = request.args.get("gid");

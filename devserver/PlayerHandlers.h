@@ -15,7 +15,7 @@ void accountIntoPlayer(const UserAccount& account, kv::JsonValue player);
 // "merge"/"gem" with args {"gid": id, "count": n}: three gems of gid become one of gid + 1,
 // n times; answers {"args": {"gid", "count"}, "gem": {"<gid>": left, "<gid+1>": made}}, or a
 // PlayerStore refusal (7 bad arguments, 8 not enough gems, 9 no next level).
-void registerGemHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players);
+void registerGemHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerStore>& players);
 
 // "get_roles"/"role": the player's heroes from its login data, by id, as
 // {"roles": [{"id", "level", "fight_force"}, ...]} (the sample pack's hero list asks it).

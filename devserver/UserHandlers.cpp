@@ -73,7 +73,7 @@ void accountFromPlayer(const kv::JsonValue& player, UserAccount& out) {
     out.monthCardLeftDays = card.getInt("left_days", out.monthCardLeftDays);
 }
 
-void registerUserHandlers(GameProtocol& protocol, std::shared_ptr<UserAccounts> accounts) {
+void registerUserHandlers(GameProtocol& protocol, const std::shared_ptr<UserAccounts>& accounts) {
     protocol.registerHandler("get_cash", "user", [accounts](const Request& request) {
         UserAccount a = accounts->get(request.uid);
         kv::JsonDocument doc = kv::JsonDocument::object();

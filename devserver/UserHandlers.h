@@ -31,7 +31,7 @@ class UserAccounts {
 public:
     void setTemplate(const UserAccount& account);
     UserAccount get(int uid);
-    void set(int uid, const UserAccount& account);
+    void set(int uid, const UserAccount& value);
     // An outside payment: `cash` more premium currency, counted as paid, for product `product`
     // (1..9; other products count nothing in the pay list).
     void pay(int uid, int cash, int product);
@@ -56,7 +56,7 @@ void accountFromPlayer(const kv::JsonValue& player, UserAccount& out);
 // "tutorial_open"/"user" with args {"step": n}: a step above the stored one is stored and
 // answered as {"tutorial_open": n}; code 7 when "step" is not a number of at least 0, code 8
 // when the step is open already.
-void registerUserHandlers(GameProtocol& protocol, std::shared_ptr<UserAccounts> accounts);
+void registerUserHandlers(GameProtocol& protocol, const std::shared_ptr<UserAccounts>& accounts);
 
 constexpr int kCodeBadStep = 7;
 constexpr int kCodeStepOpen = 8;

@@ -125,6 +125,8 @@ void JsonDocument::attach() {
     allocator_ = &doc_->GetAllocator();
 }
 
+// The base's pointers must point into this copy's own document (attach), never into `other`'s.
+// NOLINTNEXTLINE(bugprone-copy-constructor-init)
 JsonDocument::JsonDocument(const JsonDocument& other) : JsonValue() {
     if (!other.doc_) return;
     doc_ = std::make_unique<rapidjson::Document>();

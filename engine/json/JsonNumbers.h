@@ -16,9 +16,9 @@ template <typename T>
 bool doubleFits(double d, T& out) {
     if (!std::isfinite(d)) return false;
     double t = std::trunc(d);
-    // The bounds are powers of two, so they are exact as doubles.
+    // The bounds are powers of two (max + 1 is 2^digits), so they are exact as doubles.
     const double lo = static_cast<double>(std::numeric_limits<T>::min());
-    const double hiExclusive = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
+    const double hiExclusive = std::ldexp(1.0, std::numeric_limits<T>::digits);
     if (t < lo || t >= hiExclusive) return false;
     out = static_cast<T>(t);
     return true;

@@ -4,9 +4,9 @@
 
 namespace kv {
 
-char32_t nextCodePoint(std::string_view s, size_t& i) {
+char32_t nextCodePoint(std::string_view text, size_t& i) {
     constexpr char32_t kBad = 0xFFFD;
-    unsigned char c = static_cast<unsigned char>(s[i]);
+    unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
         ++i;
         return c;
@@ -18,8 +18,8 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
     }
     char32_t cp = c & (0x3F >> extra);
     size_t j = 1;
-    for (; j <= size_t(extra) && i + j < s.size(); ++j) {
-        unsigned char cc = static_cast<unsigned char>(s[i + j]);
+    for (; j <= size_t(extra) && i + j < text.size(); ++j) {
+        unsigned char cc = static_cast<unsigned char>(text[i + j]);
         if ((cc & 0xC0) != 0x80) break;
         cp = (cp << 6) | (cc & 0x3F);
     }
@@ -31,10 +31,10 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-std::u32string decodeUtf8(std::string_view s) {
+std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) out.push_back(nextCodePoint(s, i));
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) out.push_back(nextCodePoint(text, i));
     return out;
 }
 

@@ -29,19 +29,19 @@ bool safeRelativeName(const std::string& name) {
 
 }  // namespace
 
-RenderTexture* RenderTexture::create(int w, int h) {
-    Texture2D* tex = Texture2D::createWithPixels(w, h);
+RenderTexture* RenderTexture::create(int pixelsWide, int pixelsHigh) {
+    Texture2D* tex = Texture2D::createWithPixels(pixelsWide, pixelsHigh);
     if (!tex) {
-        log("render texture: bad size %dx%d", w, h);
+        log("render texture: bad size %dx%d", pixelsWide, pixelsHigh);
         return nullptr;
     }
     auto* rt = new RenderTexture();
     rt->autorelease();
     rt->texture_ = tex;
     rt->setAnchorPoint(Vec2(0.5f, 0.5f));
-    rt->setContentSize(Size(float(w), float(h)));
+    rt->setContentSize(Size(float(pixelsWide), float(pixelsHigh)));
     rt->sprite_ = Sprite::createWithTexture(tex);
-    rt->sprite_->setPosition(float(w) / 2, float(h) / 2);
+    rt->sprite_->setPosition(float(pixelsWide) / 2, float(pixelsHigh) / 2);
     rt->addChild(rt->sprite_);
     return rt;
 }

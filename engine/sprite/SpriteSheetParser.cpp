@@ -140,15 +140,15 @@ bool readFormat3(pugi::xml_node d, SheetFrameDesc& f) {
 
 }  // namespace
 
-std::optional<std::pair<float, float>> parsePlistPoint(std::string_view s) {
+std::optional<std::pair<float, float>> parsePlistPoint(std::string_view text) {
     float v[2];
-    if (s.empty() || !parseNumbers(s, v, 2)) return std::nullopt;
+    if (text.empty() || !parseNumbers(text, v, 2)) return std::nullopt;
     return std::make_pair(v[0], v[1]);
 }
 
-std::optional<PlistRect> parsePlistRect(std::string_view s) {
+std::optional<PlistRect> parsePlistRect(std::string_view text) {
     float v[4];
-    if (s.empty() || !parseNumbers(s, v, 4)) return std::nullopt;
+    if (text.empty() || !parseNumbers(text, v, 4)) return std::nullopt;
     return PlistRect{v[0], v[1], v[2], v[3]};
 }
 

@@ -14,7 +14,8 @@ Panel* Panel::create() {
 
 Panel::Panel() {
     setChildrenAtAnchor(false);
-    Node::setAnchorPoint(Vec2(0, 0));
+    // As the widget's constructor does: the pictures are laid out once there is a size.
+    Node::setAnchorPoint(Vec2(0, 0));  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void Panel::setBackGroundColorType(PanelColorType type) {

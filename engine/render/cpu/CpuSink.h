@@ -90,7 +90,7 @@ private:
     void submit(const IRect& box, RowJob job);
     void release(MaskPool::Mask mask);
     Vec2 toPixel(Vec2 world) const { return target_.worldToPixel.apply(world); }
-    bool prepareTexture(const TexelImage& image, const Vec2* texelCorners, int n, bool bilinear,
+    bool prepareTexture(const TexelImage& img, const Vec2* texelCorners, int n, bool bilinear,
                         TexDraw& d);
     void drawTextured(const Poly& poly, int n, const TexDraw& d, bool axisRect);
     void drawColored(const Poly& poly, const Color4B colors[4], const BlendFunc& blend,

@@ -33,7 +33,7 @@ inline HandlerPtr holdHandler(lua_State* L, int index) {
 }
 
 // A timer callback that calls the held script function with the frame's dt.
-inline SchedulerFunc callWithDt(HandlerPtr h) {
+inline SchedulerFunc callWithDt(const HandlerPtr& h) {
     return [h](float dt) { ScriptHost::instance().handlers().call(h->handle(), dt); };
 }
 

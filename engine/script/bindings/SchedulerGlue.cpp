@@ -18,7 +18,7 @@ public:
         return timers;
     }
 
-    int add(Scheduler& scheduler, HandlerPtr handler, float interval, bool paused) {
+    int add(Scheduler& scheduler, const HandlerPtr& handler, float interval, bool paused) {
         sweep(scheduler);
         int id = next_++;
         auto token = std::make_unique<Token>(Token{id, &scheduler});
