@@ -17,7 +17,9 @@ struct HttpResponse;
 // A member operation of a target that takes the decoded answer. The dictionary belongs to the
 // manager and dies when the callback returns: copy what is needed later.
 using SEL_JsonResponse = void (kv::Ref::*)(kv::JsonDocument*);
-#define json_response_selector(_SELECTOR) static_cast<SEL_JsonResponse>(&_SELECTOR)
+// No parentheses around the argument: &(Class::method) would not name a member.
+#define json_response_selector(_SELECTOR) \
+    static_cast<SEL_JsonResponse>(&_SELECTOR)  // NOLINT(bugprone-macro-parentheses)
 
 // The signature of a request sent at `stime`: the first 10 lowercase hex digits of the MD5 of
 // "<request salt>|||<user id>---<stime>" (salt from the deployment, user id from the login

@@ -16,7 +16,7 @@ MessageHooks& MessageHooks::instance() {
 }
 
 void MessageHooks::reset() {
-    messageBox = [](const std::string& text, std::function<void()>) {
+    messageBox = [](const std::string& text, const std::function<void()>&) {
         kv::log("Message box: %s", text.c_str());
     };
     selfObjectExists = [] { return false; };

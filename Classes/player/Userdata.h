@@ -133,7 +133,7 @@ private:
 
     CUserdata() = default;
     void RunLoginProcessors(const kv::JsonValue& data);
-    void IngestItems(const kv::JsonValue& data);
+    void IngestItems(const kv::JsonValue& inventory);
     void AnnounceTeam();
     double Now() const;
 
