@@ -101,45 +101,54 @@ const SkillElement* BattleDatabase::GetElement(int godType, int roleId, int rank
     return item ? &item->elements[GetElementIndex(skill)] : nullptr;
 }
 
-bool BattleDatabase::IsForOpposite(int g, int r, int k, int t, int s) const {
-    const SkillElement* e = GetElement(g, r, k, t, s);
+bool BattleDatabase::IsForOpposite(int godType, int roleId, int rank, int soldierType,
+                                   int skill) const {
+    const SkillElement* e = GetElement(godType, roleId, rank, soldierType, skill);
     return e ? e->IsForOpposite() : true;
 }
 
-float BattleDatabase::GetForward(int g, int r, int k, int t, int s) const {
-    if (const SkillElement* e = GetElement(g, r, k, t, s)) return e->GetForward() * GetUnitTime();
-    if (StandsStill(t)) return 0;
+float BattleDatabase::GetForward(int godType, int roleId, int rank, int soldierType,
+                                 int skill) const {
+    if (const SkillElement* e = GetElement(godType, roleId, rank, soldierType, skill))
+        return e->GetForward() * GetUnitTime();
+    if (StandsStill(soldierType)) return 0;
     kv::log("No move info !");
     return 0.15f;
 }
 
-float BattleDatabase::GetAttackDelay(int g, int r, int k, int t, int s) const {
-    const SkillElement* e = GetElement(g, r, k, t, s);
+float BattleDatabase::GetAttackDelay(int godType, int roleId, int rank, int soldierType,
+                                     int skill) const {
+    const SkillElement* e = GetElement(godType, roleId, rank, soldierType, skill);
     return e ? e->GetAttackDelay() * GetUnitTime() : 0;
 }
 
-float BattleDatabase::GetAttackEffectDelay(int g, int r, int k, int t, int s) const {
-    const SkillElement* e = GetElement(g, r, k, t, s);
+float BattleDatabase::GetAttackEffectDelay(int godType, int roleId, int rank, int soldierType,
+                                           int skill) const {
+    const SkillElement* e = GetElement(godType, roleId, rank, soldierType, skill);
     return e ? e->GetAttackEffectDelay() * GetUnitTime() : 0;
 }
 
-float BattleDatabase::GetAttackSoundDelay(int g, int r, int k, int t, int s) const {
-    const SkillElement* e = GetElement(g, r, k, t, s);
+float BattleDatabase::GetAttackSoundDelay(int godType, int roleId, int rank, int soldierType,
+                                          int skill) const {
+    const SkillElement* e = GetElement(godType, roleId, rank, soldierType, skill);
     return e ? e->GetAttackSoundDelay() * GetUnitTime() : 0.1f;
 }
 
-float BattleDatabase::GetHitDelay(int g, int r, int k, int t, int s) const {
-    const SkillElement* e = GetElement(g, r, k, t, s);
+float BattleDatabase::GetHitDelay(int godType, int roleId, int rank, int soldierType,
+                                  int skill) const {
+    const SkillElement* e = GetElement(godType, roleId, rank, soldierType, skill);
     return e ? e->GetHitDelay() * GetUnitTime() : 0.5f;
 }
 
-float BattleDatabase::GetAttackPostDelay(int g, int r, int k, int t, int s) const {
-    const SkillElement* e = GetElement(g, r, k, t, s);
+float BattleDatabase::GetAttackPostDelay(int godType, int roleId, int rank, int soldierType,
+                                         int skill) const {
+    const SkillElement* e = GetElement(godType, roleId, rank, soldierType, skill);
     return e ? e->GetAttackPostDelay() * GetUnitTime() : 0;
 }
 
-const char* BattleDatabase::GetSkillPathName(int g, int r, int k, int t, int s) const {
-    const SkillElement* e = GetElement(g, r, k, t, s);
+const char* BattleDatabase::GetSkillPathName(int godType, int roleId, int rank, int soldierType,
+                                             int skill) const {
+    const SkillElement* e = GetElement(godType, roleId, rank, soldierType, skill);
     return e ? e->GetSkillPathName().c_str() : "attack";
 }
 

@@ -144,78 +144,78 @@ const char* TextUnlessNA(const std::string& s) {
 }
 }  // namespace
 
-const HitElement* EffectDatabase::GetEffectSelf(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+const HitElement* EffectDatabase::GetEffectSelf(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? UnlessNA(e->self) : nullptr;
 }
 
-const HitElement* EffectDatabase::GetHit(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+const HitElement* EffectDatabase::GetHit(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? &e->hit : nullptr;
 }
 
-const HitElement* EffectDatabase::GetFoot(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+const HitElement* EffectDatabase::GetFoot(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? UnlessNA(e->foot) : nullptr;
 }
 
-const HitElement* EffectDatabase::GetOpFoot(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+const HitElement* EffectDatabase::GetOpFoot(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? UnlessNA(e->opFoot) : nullptr;
 }
 
-const char* EffectDatabase::GetText(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+const char* EffectDatabase::GetText(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? TextUnlessNA(e->text) : nullptr;
 }
 
-const char* EffectDatabase::GetBuffActivator(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+const char* EffectDatabase::GetBuffActivator(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? TextUnlessNA(e->buffActivator) : nullptr;
 }
 
-const char* EffectDatabase::GetOpBuffActivator(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+const char* EffectDatabase::GetOpBuffActivator(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? TextUnlessNA(e->opBuffActivator) : nullptr;
 }
 
-kv::Vec2 EffectDatabase::GetBuffActivatorOffset(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+kv::Vec2 EffectDatabase::GetBuffActivatorOffset(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? e->buffActivatorOffset : kv::Vec2();
 }
 
-kv::Vec2 EffectDatabase::GetOpBuffActivatorOffset(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+kv::Vec2 EffectDatabase::GetOpBuffActivatorOffset(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? e->opBuffActivatorOffset : kv::Vec2();
 }
 
-float EffectDatabase::GetBuffActivatorDelay(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+float EffectDatabase::GetBuffActivatorDelay(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? e->buffActivatorDelay : 0;
 }
 
-int EffectDatabase::GetWhiteScreen(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+int EffectDatabase::GetWhiteScreen(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? e->whiteScreen : 0;
 }
 
-float EffectDatabase::GetWhiteScreenDelay(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+float EffectDatabase::GetWhiteScreenDelay(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? e->whiteScreenDelay : 0;
 }
 
-int EffectDatabase::GetShakeScreen(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+int EffectDatabase::GetShakeScreen(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? e->shakeScreen : 0;
 }
 
-float EffectDatabase::GetShakeScreenDelay(int t, int s) const {
-    const EffectElement* e = GetElement(t, s);
+float EffectDatabase::GetShakeScreenDelay(int soldierType, int skill) const {
+    const EffectElement* e = GetElement(soldierType, skill);
     return e ? e->shakeScreenDelay : 0;
 }
 
-const char* EffectDatabase::GetEffectSelfJson(int t, int s) {
-    const HitElement* h = GetEffectSelf(t, s);
+const char* EffectDatabase::GetEffectSelfJson(int soldierType, int skill) {
+    const HitElement* h = GetEffectSelf(soldierType, skill);
     if (!h) return nullptr;
     kv::JsonDocument doc = kv::JsonDocument::object();
     doc.setDouble("GetSoundDelay", h->GetSoundDelay());
