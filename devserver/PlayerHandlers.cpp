@@ -59,7 +59,7 @@ void registerGemHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerSto
     });
 }
 
-void registerRoleHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players) {
+void registerRoleHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerStore>& players) {
     protocol.registerHandler("get_roles", "role", [players](const Request& request) {
         kv::JsonDocument data = players->loginData(request.uid);
         std::vector<std::tuple<int, int, int>> roles;  // id, level, fight force

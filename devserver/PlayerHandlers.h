@@ -19,6 +19,6 @@ void registerGemHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerSto
 
 // "get_roles"/"role": the player's heroes from its login data, by id, as
 // {"roles": [{"id", "level", "fight_force"}, ...]} (the sample pack's hero list asks it).
-void registerRoleHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players);
+void registerRoleHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerStore>& players);
 
 }  // namespace kvdev
