@@ -30,3 +30,9 @@ private:
 
     kv::RefPtr<kv::LayerColor> spinner_;
 };
+
+// The loading indicator as scripts start and stop it.
+struct LoadingAct {
+    static void Start() { CLoadingAction::GetInst()->start(); }
+    static void Halt() { CLoadingAction::GetInst()->stop(); }
+};

@@ -1,5 +1,7 @@
 #include "Classes/app/base/FileUtil.h"
 
+#include <lua.hpp>
+
 #include "engine/files/FileSystem.h"
 
 bool CFileUtil::copyFile(const std::string& source, const std::string& destination) {
@@ -17,4 +19,15 @@ bool CFileUtil::copyFile(const std::string& source, const std::string& destinati
 std::string CFileUtil::GetFileByName(const std::string& name) {
     auto text = kv::FileSystem::instance().readText(name);
     return text ? *text : std::string();
+}
+
+int CFileUtil::GetFileData(lua_State* L, const std::string& name) {
+    // Pushed with its length: the binding's text push would stop at the first zero byte.
+    const auto bytes = kv::FileSystem::instance().readBytes(name);
+    if (bytes && !bytes->empty()) {
+        lua_pushlstring(L, reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    } else {
+        lua_pushliteral(L, "");
+    }
+    return lua_gettop(L);
 }

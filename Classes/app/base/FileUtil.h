@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct lua_State;
+
 class CFileUtil {
 public:
     // Copies the file at `source` (a path, or a name for the file search) to the real path
@@ -12,4 +14,7 @@ public:
     static bool copyFile(const std::string& source, const std::string& destination);
     // The whole content of the file the file search finds for `name` ("" when there is none).
     static std::string GetFileByName(const std::string& name);
+    // For scripts: pushes the whole file as a string with every byte ("" when there is none)
+    // and returns its stack index.
+    static int GetFileData(lua_State* L, const std::string& name);
 };
