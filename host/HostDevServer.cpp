@@ -6,6 +6,10 @@
 #include "engine/log/Log.h"
 
 #if KV_HAVE_DEVSERVER
+#include <cstdlib>
+#include <filesystem>
+
+#include "devserver/ContentPublisher.h"
 #include "devserver/DevServer.h"
 #endif
 
@@ -15,6 +19,28 @@ namespace {
 
 constexpr int kDevUid = 1;
 constexpr const char* kDevOpenId = "dev-player";
+
+#if KV_HAVE_DEVSERVER
+// KV_DEVSERVER_PUBLISH=DIR: the files below DIR become the server's resource-update content
+// (published into DIR's sibling "<DIR>.published"), so the login plays a real update.
+bool publishFromEnvironment(kvdev::DevServer& server) {
+    const char* source = std::getenv("KV_DEVSERVER_PUBLISH");
+    if (!source || !*source) return true;
+    const std::string folder = std::string(source) + ".published";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    kvdev::ContentPublisher publisher;
+    kvdev::PublishedContent published;
+    if (!publisher.addFolder(source) || !publisher.publish(folder, {}, &published)) {
+        kv::log("host: cannot publish %s as update content", source);
+        return false;
+    }
+    server.content().serve(published);
+    kv::log("host: update content %s published: %zu files, version %s", source,
+            publisher.fileCount(), published.version.c_str());
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -39,6 +65,7 @@ bool HostDevServer::start() {
         kv::log("host: the development server did not start");
         return false;
     }
+    if (!publishFromEnvironment(*server)) return false;
     kvdev::Session session = server->protocol().openSession(kDevUid, kDevOpenId);
     CGlobalData* login = CGlobalData::GetInst();
     login->setGameServerUrl(server->gameUrl());

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -55,14 +56,27 @@ TEST(MainJobTest, HeadlessRunReachesTheCityWithLogAndScreenshots) {
     EXPECT_NE(output.find("main job: reached the main city"), std::string::npos) << output;
     EXPECT_NE(output.find(out + "/run.log"), std::string::npos) << output;
     EXPECT_TRUE(std::filesystem::file_size(out + "/run.log") > 0);
+    // A real update before the login: downloaded with its progress in the log, then installed
+    // (the new text of the changed copy shows on the login panel).
+    std::ifstream in(out + "/run.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("[Lua] login: update progress 100%"), std::string::npos);
+    EXPECT_NE(log.find("[Lua] login: update: installed content v"), std::string::npos);
+    EXPECT_NE(log.find("Success update to new version"), std::string::npos);
     // Drawn screens, not blank frames: the login panel and the city have far more colours than
     // a plain fill or a lone logo.
     const std::pair<const char*, size_t> shots[] = {
-        {"logo", 20}, {"notice", 200}, {"login", 500}, {"city", 500}, {"heroes", 500}};
+        {"logo", 20}, {"notice", 200}, {"update", 500}, {"login", 500}, {"city", 500},
+        {"heroes", 500}};
     for (const auto& [name, least] : shots) {
         const std::string file = out + "/shots/" + name + ".png";
         EXPECT_GT(coloursOf(file), least) << file;
     }
+    // The contact sheet of the six: a grid of three columns, two rows of cells.
+    int w = 0, h = 0, n = 0;
+    ASSERT_TRUE(stbi_info((out + "/shots/tour.png").c_str(), &w, &h, &n));
+    EXPECT_GT(w, 3 * 400);
+    EXPECT_GT(h, 2 * 225);
 }
 
 // An overlay is laid over the sample pack: its start-up script (the pack's with one more line)

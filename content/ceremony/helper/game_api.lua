@@ -23,6 +23,35 @@ function getLegionRoleNameAPI() return '' end
 function getLegionIdAPI() return 0 end
 function getLegionDataAPI() return '{}' end
 function setLegionDataAPI(json) end
-function getPlayerFightForceAPI() return 0 end
+function getPlayerFightForceAPI() return PlayerCore.getPlayerFightForce() end
+
+-- Today as the number YYYYMMDD on the server clock, in the game's zone (UTC+8).
+function PlayerCoreData_getCurrentDateDigital()
+    return os.date('!%Y%m%d', VX_TOOLS.GetCurrentTime() + 8 * 3600)
+end
+
+-- The fight force formula belongs to the scripts: a hero's sum of its computed attributes.
+function getRoleFightForceById(id)
+    local hero = CVXObjectManager:GetInst():GetVXObject(id, OBJECT_TYPE_ROLE)
+    if not hero then return 0 end
+    return hero:calcAttack() + hero:calcDefence() + hero:calcMDefence() + hero:calcHealth() / 10
+end
+
+-- An attribute of a piece of equipment by its name ("attack", "hit", ...). The formula belongs
+-- to the scripts (the native piece asks here for every value, so nothing may ask it back); the
+-- sample pack has none and gives 0.
+function getEquipAttrById(id, name)
+    return 0
+end
+
+-- Chat texts with the sensitive words masked.
+function _getFilteredName(text)
+    return CheckAndModifyStr(text, string.byte('*'))
+end
+
+-- The battle's time unit in seconds (the speed switch of a real pack changes it).
+function getCoreBattleUnitTime()
+    return 0.05
+end
 
 return true

@@ -19,7 +19,18 @@ require('ceremony/helper/game_api')
 require('ceremony/data/player_guide_data')
 require('ceremony/login/login_mgr')
 
--- Called by the resource update and the one-key reset to start over without a new state.
+-- Called by the resource update and the one-key reset to start over without a new state:
+-- the pack's modules load again (an update may have replaced them), then the login screen
+-- picks up where it was.
 function redo_startup()
     print('startup: redo')
+    for name in pairs(package.loaded) do
+        if name:find('^ceremony/') and name ~= 'ceremony/launchers/startup' then
+            package.loaded[name] = nil
+        end
+    end
+    require('ceremony/helper/game_api')
+    require('ceremony/data/player_guide_data')
+    require('ceremony/login/login_mgr')
+    if loginMgr_afterRestart then loginMgr_afterRestart() end
 end

@@ -5,8 +5,13 @@
 --   loginMgr_setServerInfo        the server list arrived: show the saved or the first open
 --                                 server
 --   loginMgr_showMainTainPanel    the server's notice, in a message box
---   loginMgr_checkDynamicUpdate   resource update (nothing to do here)
---   loginMgr_isMaintenance        the last hook after the list: the player may enter now
+--   loginMgr_checkDynamicUpdate   look for a resource update: the check and the download report
+--                                 through loginMgr_onVersionRead, _onSizeRead,
+--                                 _onCheckVersionUpdateFinished, _onProgress and
+--                                 _checkUpdateUi; a finished update restarts the scripts
+--                                 (redo_startup) and the screen comes back with the new content
+--   loginMgr_isMaintenance        the last hook after the list: the player may enter now (after
+--                                 the update, when one runs)
 --   (enter tapped)                choose the server's gateway and StartEnteringGame
 --   loginMgr_registerLoginSchedule the game login was accepted: open the city once the player
 --                                 data is in (next frame)
@@ -25,10 +30,20 @@ local function choose(server)
     CGlobalData.GetInst():SetGateWayUrl(server.serverUrl)
 end
 
+-- Work waiting for the notice box to close (the update starts once the player read it).
+local noticeOpen, afterNotice
+
 local function showNotice()
     local notice = CGlobalData.GetInst():getNoticeContent()
     if notice == '' then return false end
-    CMessageBox:GetInst():Open2(0, notice, function() say('notice closed') end, '', '')
+    noticeOpen = true
+    CMessageBox:GetInst():Open2(0, notice, function()
+        noticeOpen = false
+        say('notice closed')
+        local next = afterNotice
+        afterNotice = nil
+        if next then next() end
+    end, '', '')
     say('notice shown')
     return true
 end
@@ -101,18 +116,116 @@ function loginMgr_showMainTainPanel()
     if not showNotice() then say('no maintenance notice') end
 end
 
-function loginMgr_checkDynamicUpdate()
-    say('no resource update')
+-- The update outlives a restart of the scripts (redo_startup loads this file again).
+LoginUpdate = LoginUpdate or { state = 'none' }  -- none, checking, downloading, installed
+local update = LoginUpdate
+
+local function ready()
+    LoginPanel.setEnterEnabled(true)
+    LoginPanel.setStatus('E_STR_LOGIN_READY')
+    LoginPanel.setVersion(getCurrentGameVersion())
+    say('ready to enter')
 end
 
+local function kilobytes(bytes)
+    return math.max(1, math.floor(((bytes or 0) + 1023) / 1024))
+end
+
+function loginMgr_checkDynamicUpdate()
+    if update.state ~= 'none' then return end
+    if IsBaseOutOfDate() then
+        say('the content needs a newer client; playing the installed one')
+        return
+    end
+    update.state = 'checking'
+    LoginPanel.setEnterEnabled(false)
+    LoginPanel.setStatus('E_STR_UPDATE_CHECKING')
+    local function check()
+        say('checking for a resource update')
+        StartCheckUpdateVersion()
+    end
+    if noticeOpen then
+        afterNotice = check
+    else
+        check()
+    end
+end
+
+function loginMgr_onVersionRead(version)
+    update.version = version
+    say('update: content version ' .. version)
+end
+
+function loginMgr_onSizeRead(bytes)
+    update.bytes = bytes
+    say(string.format('update: %d bytes to download', bytes))
+end
+
+function loginMgr_onCheckVersionUpdateFinished(needed)
+    if not needed then
+        update.state = 'none'
+        say('no resource update')
+        if update.waiting then ready() end
+        return
+    end
+    update.state = 'downloading'
+    update.halfway = nil
+    LoginPanel.showUpdate(0, 'E_STR_UPDATE_DOWNLOADING', update.version or '',
+                          kilobytes(update.bytes))
+    say('update: downloading ' .. (update.version or ''))
+    StartUpdatingVersionForNow(false, false)
+end
+
+function loginMgr_onProgress(percent)
+    LoginPanel.showUpdate(percent, 'E_STR_UPDATE_PROGRESS', percent,
+                          kilobytes((update.bytes or 0) * percent / 100), kilobytes(update.bytes))
+    say(string.format('update progress %d%%', percent))
+    if percent >= 50 and percent < 100 and not update.halfway then
+        update.halfway = true
+        say('update: halfway')
+    end
+end
+
+-- After a download: whether it succeeded. A good one restarts the scripts on its own.
 function loginMgr_checkUpdateUi(show)
-    say('update screen ' .. (show and 'shown' or 'hidden'))
+    if update.state ~= 'downloading' then
+        say('update screen ' .. (show and 'shown' or 'hidden'))
+        return
+    end
+    if show then
+        update.state = 'installed'
+        LoginPanel.showUpdate(100, 'E_STR_UPDATE_DONE')
+        say('update: download complete')
+        if update.restarted then loginMgr_afterRestart() end
+    else
+        update.state = 'none'
+        LoginPanel.showUpdate(nil)
+        LoginPanel.setStatus('E_STR_UPDATE_FAILED')
+        say('update: failed; playing the installed content')
+        if update.waiting then ready() end
+    end
 end
 
 function loginMgr_isMaintenance()
-    LoginPanel.setEnterEnabled(true)
-    LoginPanel.setStatus('E_STR_LOGIN_READY')
-    say('ready to enter')
+    if update.state == 'checking' or update.state == 'downloading' then
+        update.waiting = true  -- ready once the update is over
+        return
+    end
+    ready()
+end
+
+-- redo_startup after an installed update (the restart and the end of the download's poll come
+-- in either order): the screen again, with the new texts and version.
+function loginMgr_afterRestart()
+    if update.state == 'downloading' then update.restarted = true end
+    if update.state ~= 'installed' then return end
+    update.state = 'none'
+    update.restarted = nil
+    say('update: installed content ' .. getCurrentGameVersion())
+    loginMgr_showLoginPanel()
+    loginMgr_setServerInfo()
+    LoginPanel.showUpdate(nil)
+    ready()
 end
 
 function loginMgr_registerLoginSchedule()

@@ -63,6 +63,7 @@ function LoginPanel.show(on)
     handlers = on or {}
     LoginPanel.hide()
     holder = SceneObjEx:createObj('panel/login_panel.json', NAME, false, false, true)
+    LoginPanelHolder = holder  -- kept across a restart of the scripts
     panel = holder:getPanelObj()
     CUIManager:GetInstance():ShowObject(holder, 0, 0)
     panel:registerScriptTapHandler('login_server_prev_btn', function() step(-1) end)
@@ -84,10 +85,11 @@ function LoginPanel.show(on)
 end
 
 function LoginPanel.hide()
-    if holder and CUIManager:GetInstance():IsPanelPresent(NAME) then
-        CUIManager:GetInstance():HideObject(holder, 0)
+    local shown = holder or LoginPanelHolder
+    if shown and CUIManager:GetInstance():IsPanelPresent(NAME) then
+        CUIManager:GetInstance():HideObject(shown, 0)
     end
-    holder, panel = nil, nil
+    holder, panel, LoginPanelHolder = nil, nil, nil
 end
 
 -- The server list arrived: `list` sorted by id, `chosen` the index to show first.
@@ -107,6 +109,42 @@ end
 
 function LoginPanel.setEnterEnabled(on)
     setEnterEnabled(on)
+end
+
+-- The resource update: its text in the status line and a loading bar under the login frame,
+-- made when first needed. `percent` nil takes the bar away.
+local update
+
+function LoginPanel.showUpdate(percent, key, ...)
+    local root = child('login_root') or (panel and panel:GetRawPanel())
+    if percent == nil then
+        if update and root then root:removeChild(update.box, true) end
+        update = nil
+        return
+    end
+    if not root then return end
+    if not update then
+        local box = kv.ui.Widget:create()
+        box:setPosition(kv.Vec2(568, 22))
+        local back = kv.ui.ImageView:create()
+        back:loadTexture('uires/ui_3rd/common/image/bar_bg.png')
+        back:setScale9Enabled(true)
+        back:setSize(kv.Size(500, 14))
+        box:addChild(back)
+        local bar = kv.ui.LoadingBar:create()
+        bar:loadTexture('uires/ui_3rd/common/image/bar_blue.png')
+        bar:setScale9Enabled(true)
+        bar:setSize(kv.Size(496, 10))
+        box:addChild(bar)
+        root:addChild(box, 10)
+        update = { box = box, bar = bar }
+    end
+    update.bar:setPercent(percent)
+    LoginPanel.setStatus(key, ...)
+end
+
+function LoginPanel.setVersion(version)
+    setLabel('login_version_tx', version)
 end
 
 return LoginPanel

@@ -1,0 +1,120 @@
+#include "Classes/app/ScriptContract.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr E_SCRIPT_RESULT V = E_SCRIPT_RESULT_VOID;
+constexpr E_SCRIPT_RESULT S = E_SCRIPT_RESULT_STRING;
+constexpr E_SCRIPT_RESULT N = E_SCRIPT_RESULT_NUMBER;
+constexpr E_SCRIPT_RESULT I = E_SCRIPT_RESULT_INTEGER;
+
+}  // namespace
+
+const SScriptFunction kScriptContract[] = {
+    // The login screens.
+    {"loginMgr_showLoginPanel", "", V, "show the login screen"},
+    {"loginMgr_showInputNamePanel", "", V, "show the account name input"},
+    {"loginMgr_hideInputNamePanel", "", V, "hide the account name input"},
+    {"loginMgr_hideLoginBar", "", V, "the game login was refused: the player may try again"},
+    {"loginMgr_setServerInfo", "", V, "the server list arrived"},
+    {"loginMgr_showMainTainPanel", "", V, "show the server's notice"},
+    {"loginMgr_isMaintenance", "", V, "the last step of the server list: the player may enter"},
+    {"loginMgr_checkDynamicUpdate", "", V, "look for a resource update"},
+    {"loginMgr_registerLoginSchedule", "", V, "the game login was accepted"},
+    // The resource update.
+    {"loginMgr_checkUpdateUi", "b", V,
+     "show (true) or hide the update screen; after a download: "
+     "whether it succeeded"},
+    {"loginMgr_onVersionRead", "s", V, "the content version name of the update"},
+    {"loginMgr_onSizeRead", "d", V, "the bytes to download"},
+    {"loginMgr_onProgress", "d", V, "download progress in percent"},
+    {"loginMgr_onCheckVersionUpdateFinished", "b", V, "the check ended: whether an update is due"},
+    // Server answers.
+    {"ErrorMsgPromptAPI", "ds", V, "a server code other than 0 and its message"},
+    {"showGiftFlag", "", V, "a gift waits"},
+    {"hideGiftFlag", "", V, "no gift waits"},
+    {"showHookFlag", "", V, "hung-up rewards wait"},
+    {"hideHookFlag", "", V, "no hung-up rewards"},
+    {"showSevenDaysFlag", "", V, "the seven-day rewards are done"},
+    {"hideSevenDaysFlag", "", V, "the seven-day rewards are not done"},
+    {"showDailyTaskFlag", "", V, "a daily task is done"},
+    {"hideDailyTaskFlag", "", V, "no daily task is done"},
+    {"PlayerCoreData_markLoginDateDigital", "", V, "remember today as the login date"},
+    {"PlayerCoreData_isLoginOutOfDate", "", I, "1 when the login date is over"},
+    // The player data mirror: an object arrived, went or changed (the text names the field).
+    {"createRoleItemAPI", "d", V, "a hero arrived"},
+    {"deleteRoleItemAPI", "d", V, "a hero went"},
+    {"updateRoleItemAPI", "sd", V, "a hero changed"},
+    {"createEquipItemAPI", "d", V, "a piece of equipment arrived in the bag"},
+    {"deleteEquipItemAPI", "d", V, "a piece of equipment left the bag"},
+    {"updateEquipItemAPI", "sd", V, "a piece of equipment in the bag changed"},
+    {"createSelectEquipItemAPI", "d", V, "a piece of equipment arrived in the picker"},
+    {"deleteSelectEquipItemAPI", "d", V, "a piece of equipment left the picker"},
+    {"updateSelectEquipItemAPI", "sd", V, "a piece of equipment in the picker changed"},
+    {"createGemItemAPI", "d", V, "gems of an id arrived"},
+    {"deleteGemItemAPI", "d", V, "the last gem of an id went"},
+    {"updateGemItemAPI", "sd", V, "a gem count changed"},
+    {"createMaterialItemAPI", "d", V, "materials of an id arrived"},
+    {"deleteMaterialItemAPI", "d", V, "the last material of an id went"},
+    {"updateMaterialItemAPI", "sd", V, "a material count changed"},
+    {"createCardItemAPI", "d", V, "hero cards of an id arrived"},
+    {"deleteCardItemAPI", "d", V, "the last hero card of an id went"},
+    {"updateCardItemAPI", "sd", V, "a hero card count changed"},
+    {"setPlayerGuideStepIDAPI", "d", V, "the guide step of the login data"},
+    {"setLegionDataAPI", "s", V, "the legion section of the login data (JSON)"},
+    {"teammemberChangedAPI", "", V, "the line-up changed"},
+    // Queries.
+    {"PlayerCoreData_getCurrentDateDigital", "", S, "today as YYYYMMDD"},
+    {"getLegionNameAPI", "", S, "the player's legion name"},
+    {"getLegionRoleNameAPI", "", S, "the player's rank in the legion"},
+    {"getLegionIdAPI", "", I, "the player's legion id"},
+    {"getPlayerFightForceAPI", "", I, "the player's fight force"},
+    {"getRoleFightForceById", "d", N, "a hero's fight force (role.dat id)"},
+    {"getEquipAttrById", "ds", N, "an attribute of a piece of equipment"},
+    {"closePlayerGuidePanelAPI", "", V, "a panel opened: close the guide"},
+    {"_getFilteredName", "s", S, "a chat text with sensitive words masked"},
+    {"getCoreBattleUnitTime", "", N, "the battle's time unit in seconds"},
+    // Called by snippets after their require.
+    {"redo_startup", "", V, "start over after an update or the one-key reset"},
+    {"checkBag", "", V, "look at the bag's marker (ceremony/checkStatus)"},
+    {"checkHero", "", V, "look at the heroes' marker (ceremony/checkStatus)"},
+    {"registerAllNotifications", "", V, "register the local notifications"},
+    {"ChatMainPanel_closePanelAndHide", "", V, "a panel opened: close the chat window"},
+};
+const size_t kScriptContractSize = sizeof kScriptContract / sizeof kScriptContract[0];
+
+const SScriptModule kScriptModules[] = {
+    {"ceremony/launchers/startup", "the start-up script; defines redo_startup()"},
+    {"ceremony/error_msg", "the prompts of server codes (ErrorMsgPromptAPI)"},
+    {"ceremony/checkStatus", "checkBag() and checkHero(): the city's bag and hero markers"},
+    {"ceremony/data/player_guide_data", "the guide's data, before the line-up is announced"},
+    {"ceremony/panel/mainscene/city_panel", "CityScene: the main city"},
+    {"ceremony/helper/notifications", "the local notifications"},
+    {"ceremony/panel/role/role_list_item_pool", "the heroes' item pool"},
+    {"ceremony/panel/bag/bag_item_pool", "the bag's item pool"},
+    {"ceremony/panel/role/equip/select_item_pool", "the equipment picker's item pool"},
+};
+const size_t kScriptModulesSize = sizeof kScriptModules / sizeof kScriptModules[0];
+
+const SScriptFunction* FindScriptFunction(const char* name) {
+    if (!name) return nullptr;
+    for (const SScriptFunction& f : kScriptContract) {
+        if (std::strcmp(f.name, name) == 0) return &f;
+    }
+    return nullptr;
+}
+
+const char* ScriptResultName(E_SCRIPT_RESULT result) {
+    switch (result) {
+        case E_SCRIPT_RESULT_VOID:
+            return "void";
+        case E_SCRIPT_RESULT_STRING:
+            return "string";
+        case E_SCRIPT_RESULT_NUMBER:
+            return "number";
+        case E_SCRIPT_RESULT_INTEGER:
+            return "integer";
+    }
+    return "void";
+}
