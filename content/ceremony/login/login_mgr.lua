@@ -217,6 +217,12 @@ end
 -- redo_startup after an installed update (the restart and the end of the download's poll come
 -- in either order): the screen again, with the new texts and version.
 function loginMgr_afterRestart()
+    if update.state == 'none' and next(cjson.decode(PlayerCore.getServerMapJsonStr())) then
+        -- A reset: the login screen came back without the server list it knew; it takes the
+        -- list again before the login shows it.
+        loginMgr_setServerInfo()
+        return
+    end
     if update.state == 'downloading' then update.restarted = true end
     if update.state ~= 'installed' then return end
     update.state = 'none'
