@@ -51,11 +51,6 @@ string(REGEX REPLACE
        "\n{\n#ifndef TOLUA_RELEASE\n tolua_Error tolua_err;\n if \\(\n     !tolua_isusertype\\(tolua_S,1,([^}]*)tolua_tousertype\\(tolua_S,1,0\\)"
        "\n{\n void* kvSelf = nullptr;\n#ifndef TOLUA_RELEASE\n tolua_Error tolua_err;\n if (\n     !kv::script::isSelf(tolua_S,&kvSelf,\\1kv::script::selfOr(tolua_S,kvSelf)"
        cpp "${cpp}")
-# A null object names the operation as scripts know it: the generator writes the C++ name of a
-# tolua_outside function there (no "/" comes between the two texts within a function).
-string(REGEX REPLACE
-       "invalid 'self' in function '[A-Za-z0-9_]+'([^/]*)#ferror in function '([A-Za-z0-9_]+)'"
-       "invalid 'self' in function '\\2'\\1#ferror in function '\\2'" cpp "${cpp}")
 string(REPLACE "tolua_function(tolua_S," "kv::script::bindFunction(tolua_S," cpp "${cpp}")
 string(REPLACE "tolua_isusertype(tolua_S," "kv::script::isUserType(tolua_S," cpp "${cpp}")
 string(REPLACE "tolua_tousertype(tolua_S," "kv::script::toUserType(tolua_S," cpp "${cpp}")
