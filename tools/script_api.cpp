@@ -1,6 +1,6 @@
 // kv_script_api ROOT [--check FILE]: the script API reference (docs/script-api.md) made from the
 // game's binding packages (Classes/app/bindings/Game.pkg and every $pfile it names) and the
-// script contract (Classes/app/ScriptContract.cpp). Without --check it prints the reference;
+// script contract (Classes/app/base/ScriptContract.cpp). Without --check it prints the reference;
 // with it, status 1 when FILE differs from what it would print.
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/ScriptContract.h"
+#include "Classes/app/base/ScriptContract.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ std::string reference(const fs::path& root) {
     std::ostringstream md;
     md << "# Script API\n\n"
        << "What the game's native core offers the scripts and what it expects from them. Made by "
-          "`kv_script_api` from the binding packages and `Classes/app/ScriptContract.cpp`; do "
+          "`kv_script_api` from the binding packages and `Classes/app/base/ScriptContract.cpp`; do "
           "not edit it by hand (`build/test/tools/kv_script_api . > docs/script-api.md`; a "
           "test fails while it is stale). The engine's own classes are in the table `kv`.\n\n"
        << "Static operations are called on the class table (`PlayerCore.getGoldValue()` or "

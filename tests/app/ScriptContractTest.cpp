@@ -1,5 +1,5 @@
 // The script contract both ways: native code calls only the script functions and requires only
-// the modules of the list (Classes/app/ScriptContract.cpp), with the listed signatures and
+// the modules of the list (Classes/app/base/ScriptContract.cpp), with the listed signatures and
 // results, and the sample pack has every one of them.
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/CoreLua.h"
-#include "Classes/app/ScriptBridge.h"
-#include "Classes/app/ScriptContract.h"
+#include "Classes/app/base/CoreLua.h"
+#include "Classes/app/base/ScriptBridge.h"
+#include "Classes/app/base/ScriptContract.h"
 #include "Classes/app/bindings/GameBindings.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/LogCapture.h"
@@ -187,7 +187,7 @@ std::vector<std::string> callProblems(const std::vector<SSource>& sources, size_
         if (!p.empty()) problems.push_back(p);
     };
     for (const SSource& src : sources) {
-        if (src.path.find("Classes/app/ScriptBridge.") == 0) continue;  // the bridge itself
+        if (src.path.find("Classes/app/base/ScriptBridge.") == 0) continue;  // the bridge itself
         const std::string& code = src.code;
         for (auto it = std::sregex_iterator(code.begin(), code.end(), bridge);
              it != std::sregex_iterator(); ++it) {

@@ -2,8 +2,8 @@
 // file read for scripts with every byte.
 #include <gtest/gtest.h>
 
-#include "Classes/app/FileUtil.h"
 #include "Classes/app/UISvr.h"
+#include "Classes/app/base/FileUtil.h"
 #include "Classes/app/bindings/GameBindings.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileSystem.h"

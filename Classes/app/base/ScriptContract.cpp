@@ -1,4 +1,4 @@
-#include "Classes/app/ScriptContract.h"
+#include "Classes/app/base/ScriptContract.h"
 
 #include <cstring>
 
