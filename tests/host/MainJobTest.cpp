@@ -65,9 +65,9 @@ TEST(MainJobTest, HeadlessRunReachesTheCityWithLogAndScreenshots) {
     EXPECT_NE(log.find("Success update to new version"), std::string::npos);
     // Drawn screens, not blank frames: the login panel and the city have far more colours than
     // a plain fill or a lone logo.
-    const std::pair<const char*, size_t> shots[] = {
-        {"logo", 20}, {"notice", 200}, {"update", 500}, {"login", 500}, {"city", 500},
-        {"heroes", 500}};
+    const std::pair<const char*, size_t> shots[] = {{"logo", 20},    {"notice", 200},
+                                                    {"update", 500}, {"login", 500},
+                                                    {"city", 500},   {"heroes", 500}};
     for (const auto& [name, least] : shots) {
         const std::string file = out + "/shots/" + name + ".png";
         EXPECT_GT(coloursOf(file), least) << file;

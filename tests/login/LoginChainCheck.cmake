@@ -1,7 +1,7 @@
 # kelvora-host --content content --devserver from a fresh writable directory, played until the
 # scripts open the main city (the host taps the notice's OK and the login's enter button): every
 # step of the login must show in the log, in order, and the player's data must have arrived.
-# Nothing is published, so the update check after the notice finds no update.
+# Nothing is published, so the update check finds no update.
 # In: HOST, CONTENT, WORK.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/LogOrder.cmake)
 file(REMOVE_RECURSE ${WORK})
@@ -30,11 +30,11 @@ set(expected
     "server list: 3 servers"
     "[Lua] login: server 1 \"Development\" chosen; notice: Welcome to the development server."
     "[Lua] login: notice shown"
-    "host: tap ok_btn at "
-    "[Lua] login: notice closed"
     "[Lua] login: checking for a resource update"
     "[Lua] login: no resource update"
     "[Lua] login: ready to enter"
+    "host: tap ok_btn at "
+    "[Lua] login: notice closed"
     "host: tap login_enter_btn at "
     "[Lua] login: entering the game as dev-player"
     "login: gateway GET http://127.0.0.1:"

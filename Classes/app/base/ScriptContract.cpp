@@ -75,6 +75,7 @@ const SScriptFunction kScriptContract[] = {
     {"closePlayerGuidePanelAPI", "", V, "a panel opened: close the guide"},
     {"_getFilteredName", "s", S, "a chat text with sensitive words masked"},
     {"getCoreBattleUnitTime", "", N, "the battle's time unit in seconds"},
+    {"getGodOffset", "bi", S, "a god legion's offset on the field (flipped side, role id)"},
     {"getUserDataOneRideAPI", "", S, "the one-ride progress of the user data (JSON)"},
     {"isUserDataProtectFirstAPI", "", I, "1 while the first protect battle is to come"},
     {"isDuplicateFirstKill", "", I, "1 on the first kill of a duplicate battle"},

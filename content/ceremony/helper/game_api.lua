@@ -49,6 +49,12 @@ function _getFilteredName(text)
     return CheckAndModifyStr(text, string.byte('*'))
 end
 
+-- Where a god legion stands on its square, "x|y"; "" keeps the native default. The sample
+-- pack's gods stand where the native side puts them.
+function getGodOffset(flip, roleId)
+    return ''
+end
+
 -- The battle's time unit in seconds (the speed switch of a real pack changes it).
 function getCoreBattleUnitTime()
     return 0.05

@@ -30,7 +30,7 @@ local function choose(server)
     CGlobalData.GetInst():SetGateWayUrl(server.serverUrl)
 end
 
--- Work waiting for the notice box to close (the update starts once the player read it).
+-- Work waiting for the notice box to close (the download starts once the player read it).
 local noticeOpen, afterNotice
 
 local function showNotice()
@@ -140,15 +140,8 @@ function loginMgr_checkDynamicUpdate()
     update.state = 'checking'
     LoginPanel.setEnterEnabled(false)
     LoginPanel.setStatus('E_STR_UPDATE_CHECKING')
-    local function check()
-        say('checking for a resource update')
-        StartCheckUpdateVersion()
-    end
-    if noticeOpen then
-        afterNotice = check
-    else
-        check()
-    end
+    say('checking for a resource update')
+    StartCheckUpdateVersion()
 end
 
 function loginMgr_onVersionRead(version)
@@ -170,10 +163,18 @@ function loginMgr_onCheckVersionUpdateFinished(needed)
     end
     update.state = 'downloading'
     update.halfway = nil
-    LoginPanel.showUpdate(0, 'E_STR_UPDATE_DOWNLOADING', update.version or '',
-                          kilobytes(update.bytes))
-    say('update: downloading ' .. (update.version or ''))
-    StartUpdatingVersionForNow(false, false)
+    local function download()
+        LoginPanel.showUpdate(0, 'E_STR_UPDATE_DOWNLOADING', update.version or '',
+                              kilobytes(update.bytes))
+        say('update: downloading ' .. (update.version or ''))
+        StartUpdatingVersionForNow(false, false)
+    end
+    -- The download blocks the screen: it waits until the player has read the notice.
+    if noticeOpen then
+        afterNotice = download
+    else
+        download()
+    end
 end
 
 function loginMgr_onProgress(percent)
