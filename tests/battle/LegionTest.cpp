@@ -9,6 +9,9 @@
 #include "Classes/battle/SkillEffect.h"
 #include "Classes/battle/Soldier.h"
 #include "engine/actions/Actions.h"
+#include "engine/label/Label.h"
+#include "engine/label/LabelAtlas.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
 #include "tests/battle/LegionFixture.h"
 
@@ -487,6 +490,52 @@ TEST_F(LegionTest, ShieldOnceAndOff) {
     run(0.1);
     EXPECT_FALSE(l->getShield());
     EXPECT_EQ(player.count("done"), 2);
+}
+
+TEST_F(LegionTest, SuckBloodNumberAndFailedBuff) {
+    CLegion* l = makeLegion();
+    UnitStatus st;
+    st[UnitStatus::kHealth] = 1000;
+    st[UnitStatus::kSuckBlood] = 50;
+    l->copyStatus(true, st, 0);
+    l->setHitInfo(1, 1);  // the buff activator "spin" of type 1, skill 1
+    l->appendCmd(new LegionCommand(LegionCmdType::E_SKILL, "skill0,0"));
+    l->appendCmd(new LegionCommand(LegionCmdType::E_HURT, "hurt"));
+    l->startPump(&player);
+    kv::Node* picture = l->GetLegionPicture();
+    auto numberOf = [picture]() -> kv::LabelAtlas* {
+        for (kv::Node* n : picture->getChildren())
+            if (auto* a = dynamic_cast<kv::LabelAtlas*>(n)) return a;
+        return nullptr;
+    };
+    kv::LabelAtlas* number = numberOf();
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->getLocalZOrder(), 1000);
+    EXPECT_EQ(number->getString(), ":50");
+    EXPECT_EQ(number->getOpacity(), 0);
+    run(0.75);  // waited 0.5 s, faded in over 0.2 s
+    EXPECT_EQ(number->getOpacity(), 255);
+    // The attack's six units are over: the hurt (a zero heal) showed the buff and its failure.
+    EXPECT_EQ(player.count("done"), 1);
+    ElfSpine* spine = nullptr;
+    kv::Label* failed = nullptr;
+    for (kv::Node* n : l->getChildren()) {
+        if (auto* e = dynamic_cast<ElfSpine*>(n)) spine = e;
+        if (auto* t = dynamic_cast<kv::Label*>(n)) failed = t;
+    }
+    ASSERT_TRUE(spine && failed);
+    EXPECT_EQ(spine->getEffectName(), "spin");
+    EXPECT_FLOAT_EQ(spine->getScale(), 1.9f);
+    EXPECT_EQ(spine->getPosition(), kv::Vec2(0, 40));
+    EXPECT_EQ(spine->getLocalZOrder(), 1001);
+    EXPECT_EQ(failed->getString(), "FAILED");
+    EXPECT_EQ(failed->getLocalZOrder(), 1002);
+    EXPECT_FALSE(failed->isVisible());
+    run(1.0);
+    EXPECT_FALSE(numberOf());  // the number went after 1.4 s
+    run(1.0);
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_LT(failed->getOpacity(), 255);
 }
 
 TEST_F(LegionTest, FieldMayDropTheLegionWhenItsTurnEnds) {
