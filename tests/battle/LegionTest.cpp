@@ -8,10 +8,14 @@
 #include "Classes/battle/Legion.h"
 #include "Classes/battle/SkillEffect.h"
 #include "Classes/battle/Soldier.h"
+#include "Classes/data/CfgTools.h"
+#include "Classes/data/GameDataMgr.h"
+#include "Classes/player/VXRoleObject.h"
 #include "engine/actions/Actions.h"
 #include "engine/label/Label.h"
 #include "engine/label/LabelAtlas.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/LoadingBar.h"
 #include "tests/battle/LegionFixture.h"
 
@@ -536,6 +540,40 @@ TEST_F(LegionTest, SuckBloodNumberAndFailedBuff) {
     run(1.0);
     EXPECT_TRUE(failed->isVisible());
     EXPECT_LT(failed->getOpacity(), 255);
+}
+
+TEST_F(LegionTest, NamePlateOfAMonster) {
+    std::string row = "10001\tBandit Chief";
+    for (int f = 2; f < 21; ++f) row += f == 18 || f == 20 ? "\tNA" : "\t1";
+    folder.text("data/monsters.dat", "h\nh\n" + row + "\torange\n");
+    CGameDataMgr::purge();
+    CGameDataMgr::GetInst()->LoadConfigData("data");
+    for (bool home : {true, false}) {
+        CLegion* l = makeLegion(home);
+        CLegion::decorateLegionWithName(l, home, 10001);
+        auto* plate = dynamic_cast<kv::ui::ImageView*>(
+            l->GetLegionBG()->getChildByTag(CLegion::kNamePlateTag));
+        ASSERT_TRUE(plate);
+        EXPECT_EQ(plate->getPosition(), kv::Vec2(home ? -65 : 65, 80));
+        auto* text = dynamic_cast<kv::ui::Label*>(plate->getChildByTag(CLegion::kNameTextTag));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->getStringValue(), "Bandit Chief");
+        EXPECT_EQ(text->getFontName(), "DroidSansFallback.ttf");
+        EXPECT_EQ(text->getFontSize(), 20);
+        const int rgb = VX_TOOLS::GetColorRGB(E_ROLE_QUALITY_ORANGE);
+        EXPECT_EQ(text->getColor(),
+                  kv::Color3B(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)));
+        // Death fades it out.
+        l->setLegionNameVisibilityOff();
+        run(0.7);
+        EXPECT_EQ(plate->getOpacity(), 0);
+    }
+    // No record, no card: no plate.
+    CLegion* nobody = makeLegion();
+    CLegion::decorateLegionWithName(nobody, true, 10002);
+    CLegion::decorateLegionWithName(nobody, true, 7);
+    EXPECT_FALSE(nobody->GetLegionBG()->getChildByTag(CLegion::kNamePlateTag));
+    CGameDataMgr::purge();
 }
 
 TEST_F(LegionTest, FieldMayDropTheLegionWhenItsTurnEnds) {
