@@ -48,8 +48,10 @@ void drawCityBackground(Canvas& c) {
     Dice dice(11);
     for (int i = 0; i < 90; ++i) {
         const float x = dice.range(0, kW), y = dice.range(185, kH);
-        c.ellipse(x, y, dice.range(14, 40), dice.range(5, 12),
-                  withAlpha(dice.next() < 0.5f ? hex(0xa6cf74) : hex(0x4d8236), 0.25f));
+        // Drawn last argument first, as committed: the order of arguments is the compiler's.
+        const Rgba colour = dice.next() < 0.5f ? hex(0xa6cf74) : hex(0x4d8236);
+        const float ry = dice.range(5, 12), rx = dice.range(14, 40);
+        c.ellipse(x, y, rx, ry, withAlpha(colour, 0.25f));
     }
     // A pond with reeds in the lower left corner.
     c.ellipse(92, 520, 78, 40, hex(0x3f7fa8));

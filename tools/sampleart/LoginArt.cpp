@@ -52,8 +52,10 @@ void drawLoginBackground(Canvas& c) {
     Dice dice(7);
     for (int i = 0; i < 70; ++i) {
         const float x = dice.range(0, kW), y = dice.range(0, 190);
-        c.ellipse(x, y, dice.range(0.7f, 1.6f), dice.range(0.7f, 1.6f),
-                  withAlpha(hex(0xfff4dc), dice.range(0.35f, 0.9f) * (1 - y / 260)));
+        // Drawn last argument first, as committed: the order of arguments is the compiler's.
+        const float alpha = dice.range(0.35f, 0.9f);
+        const float ry = dice.range(0.7f, 1.6f), rx = dice.range(0.7f, 1.6f);
+        c.ellipse(x, y, rx, ry, withAlpha(hex(0xfff4dc), alpha * (1 - y / 260)));
     }
 
     // The setting sun and its glow.
