@@ -9,7 +9,11 @@
 #include <cstring>
 
 #if defined(__SSE2__) && !defined(KV_TABLE_SCAN_PORTABLE)
+#define KV_TABLE_SCAN_SSE2 1
 #include <emmintrin.h>
+#elif defined(__ARM_NEON) && !defined(KV_TABLE_SCAN_PORTABLE)
+#define KV_TABLE_SCAN_NEON 1
+#include <arm_neon.h>
 #endif
 
 namespace {
@@ -93,7 +97,7 @@ int CTableRow::FloatAsInt(size_t i) const {
 
 namespace {
 
-#if defined(__SSE2__) && !defined(KV_TABLE_SCAN_PORTABLE)
+#if KV_TABLE_SCAN_SSE2
 // 64 bytes per block: bit i of the mask is set when byte i is '\t' or '\n'.
 constexpr std::ptrdiff_t kBlock = 64;
 constexpr int kShift = 0;
@@ -108,6 +112,27 @@ inline uint64_t blockBits(const char* p) {
         bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(hit))) << (16 * i);
     }
     return bits;
+}
+#elif KV_TABLE_SCAN_NEON
+// The same 64-byte blocks and bit mask with NEON: each byte's hit keeps its own bit of a byte,
+// and three rounds of pairwise adds gather the 64 bits in byte order.
+constexpr std::ptrdiff_t kBlock = 64;
+constexpr int kShift = 0;
+
+inline uint64_t blockBits(const char* p) {
+    static const uint8_t kBits[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const uint8x16_t weights = vld1q_u8(kBits);
+    const uint8x16_t tab = vdupq_n_u8('\t');
+    const uint8x16_t nl = vdupq_n_u8('\n');
+    const uint8_t* q = reinterpret_cast<const uint8_t*>(p);
+    uint8x16_t hit[4];
+    for (int i = 0; i < 4; ++i) {
+        const uint8x16_t v = vld1q_u8(q + 16 * i);
+        hit[i] = vandq_u8(vorrq_u8(vceqq_u8(v, tab), vceqq_u8(v, nl)), weights);
+    }
+    uint8x16_t sum = vpaddq_u8(vpaddq_u8(hit[0], hit[1]), vpaddq_u8(hit[2], hit[3]));
+    sum = vpaddq_u8(sum, sum);
+    return vgetq_lane_u64(vreinterpretq_u64_u8(sum), 0);
 }
 #else
 // Eight bytes per block without vector instructions: bit 8i+7 is set when byte i is a

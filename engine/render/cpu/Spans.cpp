@@ -2,8 +2,14 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
+// The vector loops are chosen at build time: SSE2 on x86-64, NEON on ARM64, the plain loops
+// elsewhere (or with KV_SPANS_PORTABLE). All of them give the plain loops' bytes.
+#if defined(__SSE2__) && !defined(KV_SPANS_PORTABLE)
+#define KV_SPANS_SSE2 1
 #include <emmintrin.h>
+#elif defined(__ARM_NEON) && !defined(KV_SPANS_PORTABLE)
+#define KV_SPANS_NEON 1
+#include <arm_neon.h>
 #endif
 
 namespace kv::cpu {
@@ -63,7 +69,7 @@ void compositeLoop(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int 
     }
 }
 
-#if defined(__SSE2__)
+#if KV_SPANS_SSE2
 
 // Bilinear with pmaddwd: each channel's pair (top, bottom), then (left, right), is weighted and
 // summed in one step; the rounding matches lerpPacked (down the columns, then across).
@@ -147,6 +153,89 @@ void compositeSse2(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int 
         compositeLoop<Tinted, Additive>(dst + i, src + i, mask ? mask + i : nullptr, n - i, tint);
 }
 
+#elif KV_SPANS_NEON
+
+// Bilinear in 16-bit lanes: a weighted pair of channels is at most 255 * 256, so each lerp of
+// lerpPacked (down the columns, then across) fits without widening further.
+void sampleBilinearNeon(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
+                        const Sampler& s) {
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        int64_t cu = std::clamp(u, s.umin, s.umax), cv = std::clamp(v, s.vmin, s.vmax);
+        int ix = int(cu >> 16), iy = int(cv >> 16);
+        if (ix >= s.xlast) {  // the right column: its neighbour would be outside the window
+            out[i] = sample<true>(s, u, v);
+            continue;
+        }
+        uint16_t fx = uint16_t(cu >> 8) & 0xFF, fy = uint16_t(cv >> 8) & 0xFF;
+        const uint32_t* r0 = s.texels + size_t(iy) * size_t(s.stride) + ix;
+        const uint32_t* r1 = iy < s.ylast ? r0 + s.stride : r0;
+        // Two texels a row: the left one's four channels, then the right one's.
+        uint16x8_t top = vmovl_u8(vld1_u8(reinterpret_cast<const uint8_t*>(r0)));
+        uint16x8_t bottom = vmovl_u8(vld1_u8(reinterpret_cast<const uint8_t*>(r1)));
+        uint16x8_t column =
+            vshrq_n_u16(vmlaq_n_u16(vmulq_n_u16(top, uint16_t(256 - fy)), bottom, fy), 8);
+        uint16x4_t across =
+            vshr_n_u16(vmla_n_u16(vmul_n_u16(vget_low_u16(column), uint16_t(256 - fx)),
+                                  vget_high_u16(column), fx),
+                       8);
+        out[i] = vget_lane_u32(vreinterpret_u32_u8(vmovn_u16(vcombine_u16(across, across))), 0);
+    }
+}
+
+// Four pixels at once; the same arithmetic as overOpaque / addOpaque / applyTint, and the same
+// chunking as the SSE2 loop (a partly masked group goes through the plain loop).
+template <bool Tinted, bool Additive>
+void compositeNeon(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n,
+                   const Tint& tint) {
+    const uint8x16_t opaque = vreinterpretq_u8_u32(vdupq_n_u32(0xFF000000u));
+    const uint16x8_t w256 = vdupq_n_u16(256);
+    const uint16_t tl[8] = {uint16_t(tint.r), uint16_t(tint.g), uint16_t(tint.b), uint16_t(tint.a),
+                            uint16_t(tint.r), uint16_t(tint.g), uint16_t(tint.b), uint16_t(tint.a)};
+    const uint16x8_t t = vld1q_u16(tl);
+    // Each pixel's alpha byte copied into its four channels.
+    static const uint8_t kAlpha[16] = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+    const uint8x16_t alphaIndex = vld1q_u8(kAlpha);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        if (mask) {
+            uint32_t m4;
+            std::memcpy(&m4, mask + i, 4);
+            if (m4 == 0) continue;
+            if (m4 != 0xFFFFFFFFu) {
+                compositeLoop<Tinted, Additive>(dst + i, src + i, mask + i, 4, tint);
+                continue;
+            }
+        }
+        uint8x16_t s = vld1q_u8(reinterpret_cast<const uint8_t*>(src + i));
+        uint16x8_t slo = vmovl_u8(vget_low_u8(s)), shi = vmovl_u8(vget_high_u8(s));
+        if constexpr (Tinted) {
+            slo = vshrq_n_u16(vmulq_u16(slo, t), 8);
+            shi = vshrq_n_u16(vmulq_u16(shi, t), 8);
+            s = vcombine_u8(vqmovn_u16(slo), vqmovn_u16(shi));
+        }
+        // Nothing to do where all four are transparent.
+        if (vmaxvq_u32(vshrq_n_u32(vreinterpretq_u32_u8(s), 24)) == 0) continue;
+        uint8_t* dp = reinterpret_cast<uint8_t*>(dst + i);
+        uint8x16_t d = vld1q_u8(dp);
+        uint8x16_t result;
+        if constexpr (Additive) {
+            result = vorrq_u8(vqaddq_u8(d, s), opaque);
+        } else {
+            uint8x16_t a = vqtbl1q_u8(s, alphaIndex);
+            uint16x8_t alo = vmovl_u8(vget_low_u8(a)), ahi = vmovl_u8(vget_high_u8(a));
+            uint16x8_t ialo = vsubq_u16(w256, vaddq_u16(alo, vshrq_n_u16(alo, 7)));
+            uint16x8_t iahi = vsubq_u16(w256, vaddq_u16(ahi, vshrq_n_u16(ahi, 7)));
+            uint16x8_t dlo = vmovl_u8(vget_low_u8(d)), dhi = vmovl_u8(vget_high_u8(d));
+            dlo = vaddq_u16(vshrq_n_u16(vmulq_u16(dlo, ialo), 8), slo);
+            dhi = vaddq_u16(vshrq_n_u16(vmulq_u16(dhi, iahi), 8), shi);
+            result = vorrq_u8(vcombine_u8(vqmovn_u16(dlo), vqmovn_u16(dhi)), opaque);
+        }
+        vst1q_u8(dp, result);
+    }
+    if (i < n)
+        compositeLoop<Tinted, Additive>(dst + i, src + i, mask ? mask + i : nullptr, n - i, tint);
+}
+
 #endif
 
 }  // namespace
@@ -172,9 +261,14 @@ void compositeRowScalar(uint32_t* dst, const uint32_t* src, const uint8_t* mask,
 
 void sampleRow(bool bilinear, uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
                const Sampler& s) {
-#if defined(__SSE2__)
+#if KV_SPANS_SSE2
     if (bilinear) {
         sampleBilinearSse2(out, n, u, v, du, dv, s);
+        return;
+    }
+#elif KV_SPANS_NEON
+    if (bilinear) {
+        sampleBilinearNeon(out, n, u, v, du, dv, s);
         return;
     }
 #endif
@@ -183,7 +277,7 @@ void sampleRow(bool bilinear, uint32_t* out, int n, int64_t u, int64_t v, int64_
 
 void compositeRow(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n, const Tint& tint,
                   bool additive) {
-#if defined(__SSE2__)
+#if KV_SPANS_SSE2
     bool tinted = !tint.identity();
     if (tinted)
         additive ? compositeSse2<true, true>(dst, src, mask, n, tint)
@@ -191,6 +285,14 @@ void compositeRow(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n
     else
         additive ? compositeSse2<false, true>(dst, src, mask, n, tint)
                  : compositeSse2<false, false>(dst, src, mask, n, tint);
+#elif KV_SPANS_NEON
+    bool tinted = !tint.identity();
+    if (tinted)
+        additive ? compositeNeon<true, true>(dst, src, mask, n, tint)
+                 : compositeNeon<true, false>(dst, src, mask, n, tint);
+    else
+        additive ? compositeNeon<false, true>(dst, src, mask, n, tint)
+                 : compositeNeon<false, false>(dst, src, mask, n, tint);
 #else
     compositeRowScalar(dst, src, mask, n, tint, additive);
 #endif

@@ -86,7 +86,8 @@ void sampleRow(bool bilinear, uint32_t* out, int n, int64_t u, int64_t v, int64_
 // and masked (0 = keep the destination).
 void compositeRow(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n, const Tint& tint,
                   bool additive);
-// The plain versions of the two: the reference for the vector loops, and what runs without SSE2.
+// The plain versions of the two: the reference for the vector loops, and what runs without SSE2
+// or NEON.
 void sampleRowScalar(bool bilinear, uint32_t* out, int n, int64_t u, int64_t v, int64_t du,
                      int64_t dv, const Sampler& s);
 void compositeRowScalar(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n,
