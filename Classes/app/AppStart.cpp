@@ -1,15 +1,17 @@
 #include "Classes/app/AppStart.h"
 
-#include <memory>
-
 #include "Classes/app/AppDelegate.h"
 #include "Classes/app/Wiring.h"
 #include "engine/director/Director.h"
 
 namespace {
 
-std::unique_ptr<AppDelegate>& sharedApplication() {
-    static std::unique_ptr<AppDelegate> app;
+// Only stopApplication destroys the application, never the exit handlers: its destructor uses
+// managers that are statics too, and those first used after this holder are already gone then
+// (System.exit in a JVM crashed here). At exit the system takes it back, as when the phone ends
+// the process.
+AppDelegate*& sharedApplication() {
+    static AppDelegate* app = nullptr;
     return app;
 }
 
@@ -19,12 +21,13 @@ bool startApplication(int width, int height) {
     auto& app = sharedApplication();
     if (app || kv::Application::instance()) return false;
     kv::Director::instance().setFrameSize(static_cast<float>(width), static_cast<float>(height));
-    app = std::make_unique<AppDelegate>();
+    app = new AppDelegate();
     installWiring();
     app->run();
     return true;
 }
 
 void stopApplication() {
-    sharedApplication().reset();
+    delete sharedApplication();
+    sharedApplication() = nullptr;
 }
