@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,19 @@ struct GoldenTolerance {
 };
 
 // Compares an RGBA frame with tests/render/fixtures/<name>.png. KV_UPDATE_GOLDEN=1 writes the
-// reference instead. On a mismatch the frame and a difference picture (differing pixels red,
-// the rest a faded copy of the reference) go to render-diffs/ in the working directory (the
-// build directory under ctest).
+// reference instead; KV_GOLDEN_FRAMES=DIR also writes the frame's bytes to DIR/<name>.rgba (the
+// frames of two builds are compared byte for byte by scripts/compare-frames). On a mismatch the
+// frame and a difference picture (differing pixels red, the rest a faded copy of the reference) go
+// to render-diffs/ in the working directory (the build directory under ctest).
 inline ::testing::AssertionResult matchesGolden(const std::string& name,
                                                 const std::vector<uint8_t>& rgba, int w, int h,
                                                 GoldenTolerance tol = {}) {
     const std::string ref = std::string(KV_FIXTURES) + "/" + name + ".png";
+    if (const char* frames = std::getenv("KV_GOLDEN_FRAMES"); frames && *frames) {
+        std::ofstream out(std::string(frames) + "/" + name + ".rgba", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(rgba.data()), std::streamsize(rgba.size()));
+        if (!out) return ::testing::AssertionFailure() << "cannot write the frame " << name;
+    }
     const char* update = std::getenv("KV_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         if (!kv::writePng(ref, rgba.data(), w, h))
