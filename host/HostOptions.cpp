@@ -71,8 +71,13 @@ void addHostOptions(CLI::App& app, HostOptions& out) {
                  "run the development game server in-process on a free loopback\n"
                  "port, with a development session, and send requests there");
     app.add_option("--until", out.untilText,
-                   "play frames (with --dt) until a log line holds TEXT; status 3\n"
-                   "when --timeout seconds (default 30) pass first")
+                   "play frames (with --dt) until a log line holds TEXT (plain text\n"
+                   "anywhere in any line, the host's own \"host: ...\" lines too),\n"
+                   "then on until every trigger that fired is done (its tap made,\n"
+                   "its screenshot written; triggers whose line never came do not\n"
+                   "count); status 3 when --timeout seconds (default 30) pass\n"
+                   "first. At a window the player plays until it is closed and\n"
+                   "TEXT only decides the status")
         ->type_name("TEXT");
     app.add_option_function<double>(
            "--timeout",
@@ -83,6 +88,16 @@ void addHostOptions(CLI::App& app, HostOptions& out) {
            },
            "wall-clock seconds --until waits (default 30)")
         ->type_name("SECONDS");
+    app.add_flag_callback(
+        "--no-dev-errors", [&out] { out.devErrors = false; },
+        "script errors in the log only, not as a toast on the screen");
+    app.add_flag("--profiler", out.profiler,
+                 "show the profiler from the start (F3 at a window shows and\n"
+                 "hides it)");
+    app.add_flag_callback(
+        "--no-hot-reload", [&out] { out.hotReload = false; },
+        "do not reload the Lua files and layouts of the content roots\n"
+        "when they change");
     addDisplayOptions(app, out.display);
     addTriggerOptions(app, out.triggers);
 }

@@ -37,11 +37,12 @@ void addTrigger(CLI::App& app, const std::string& name, LogTrigger::Kind kind,
 void addTriggerOptions(CLI::App& app, std::vector<LogTrigger>& out) {
     addTrigger(app, "--screenshot-on", LogTrigger::kScreenshot, "FILE",
                "write the frame SECONDS of game time after the first\n"
-               "log line holding TEXT (repeatable)",
+               "log line holding TEXT, the host's lines too (repeatable)",
                out);
     addTrigger(app, "--tap-on", LogTrigger::kTap, "WIDGET",
                "tap the widget of that name SECONDS after the first log\n"
-               "line holding TEXT; headless only (repeatable)",
+               "line holding TEXT, the host's lines too; headless only\n"
+               "(repeatable)",
                out);
 }
 

@@ -130,6 +130,21 @@ TEST(HostOptionsTest, ValuesAsBeforeAndTheLastOfATwiceGivenOptionWins) {
     EXPECT_EQ(o.height, 640);
 }
 
+// The development aids are on by default in the desktop host (the profiler hidden); each has a
+// switch.
+TEST(HostOptionsTest, DevelopmentAidsAndTheirSwitches) {
+    kvhost::HostOptions defaults;
+    ASSERT_TRUE(parse({}, defaults));
+    EXPECT_TRUE(defaults.devErrors);
+    EXPECT_TRUE(defaults.hotReload);
+    EXPECT_FALSE(defaults.profiler);
+    kvhost::HostOptions o;
+    ASSERT_TRUE(parse({"--no-dev-errors", "--profiler", "--no-hot-reload"}, o));
+    EXPECT_FALSE(o.devErrors);
+    EXPECT_FALSE(o.hotReload);
+    EXPECT_TRUE(o.profiler);
+}
+
 TEST(ScreenshotScheduleTest, ShotsFallOnTheFirstFrameReachingTheirTime) {
     kvhost::DisplayOptions d;
     d.screenshotsAt = {{0.5, "half.png"}, {0.5, "again.png"}, {2.0, "late.png"}};

@@ -98,7 +98,11 @@ TEST(HostRunTest, HelpListsEveryOptionAndABadValueEndsWithTheUsage) {
          {"--size WxH", "--writable DIR", "--frames N", "--dt SECONDS", "--content DIR",
           "--devserver", "--until TEXT", "--timeout SECONDS", "--screenshot-at SECONDS:FILE",
           "--screenshot-every SECONDS DIR", "--window", "--screenshot-on TEXT SECONDS FILE",
-          "--tap-on TEXT SECONDS WIDGET", "--help"}) {
+          "--tap-on TEXT SECONDS WIDGET", "--no-dev-errors", "--profiler", "--no-hot-reload",
+          "--help",
+          // What --until matches and what it waits for.
+          "the host's own \"host: ...\" lines too", "then on until every trigger",
+          "that fired is done"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
     HostRun bad = runHost("", "--frames abc", dir);
