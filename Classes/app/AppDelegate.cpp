@@ -10,6 +10,7 @@
 #include "Classes/app/base/FileUtil.h"
 #include "Classes/app/bindings/GameBindings.h"
 #include "Classes/net/CGlobalData.h"
+#include "Classes/net/update/AssetsStorage.h"
 #include "Classes/player/Userdata.h"
 #include "engine/audio/Audio.h"
 #include "engine/config/DeploySettings.h"
@@ -64,7 +65,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     openGameBindings();
     CoreLua::injectLuaCore();
 
-    // 6. Downloaded updates first.
+    // 6. Downloaded updates first. An install a kill or a full disk cut off is settled before
+    // any script can read from the version folder.
+    AssetsStorage(kv::FileSystem::instance().writableDir()).recoverInterruptedInstall();
     setupSearchPath();
 
     // 7. The start-up script.

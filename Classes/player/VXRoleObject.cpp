@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "Classes/app/base/ScriptBridge.h"
 #include "Classes/data/CfgTools.h"
@@ -177,14 +178,18 @@ void CVXRoleObject::AddExp(int n) {
 
 int CVXRoleObject::GetCurLvExp() {
     if (data_.xp == 0) return 0;
-    const SrolelevelCfg* prev = RoleLevelRow(data_.level - 1);
+    // A level from the server can be any int: no row lies below the smallest one.
+    const SrolelevelCfg* prev =
+        data_.level == std::numeric_limits<int>::min() ? nullptr : RoleLevelRow(data_.level - 1);
     return prev ? vxhelpers::AddClamped(data_.xp, -prev->cumulativeExp) : data_.xp;
 }
 
 float CVXRoleObject::GetExpPercent() {
     const SrolelevelCfg* current = RoleLevelRow(data_.level);
     if (!current) return 0.0f;
-    const SrolelevelCfg* prev = RoleLevelRow(data_.level - 1);
+    // A level from the server can be any int: no row lies below the smallest one.
+    const SrolelevelCfg* prev =
+        data_.level == std::numeric_limits<int>::min() ? nullptr : RoleLevelRow(data_.level - 1);
     const int64_t p = prev ? prev->cumulativeExp : 0;
     const int64_t span = current->cumulativeExp - p;
     // A table whose level needs no experience must not divide by zero.

@@ -48,6 +48,14 @@ TEST_F(LaunchTest, FontIsNotCopiedAgainOnTheNextStart) {
     EXPECT_EQ(readAll(writable_.file("localfont/font/main.ttf")), "kept from the first start");
 }
 
+TEST_F(LaunchTest, AnInterruptedUpdateIsSettledBeforeTheStartUpScript) {
+    // A journal a kill left behind (here a torn one) is dealt with at launch, not only when
+    // the updater is first used.
+    writable_.write("hash/deploy.journal", "torn");
+    ASSERT_TRUE(startApplication(1136, 640));
+    EXPECT_FALSE(kv::FileSystem::fileExists(writable_.file("hash/deploy.journal")));
+}
+
 TEST_F(LaunchTest, VersionDirectoryGoesFirstUnlessListed) {
     EXPECT_EQ(AppDelegate::versionDirectory("/data/app/"), "/data/app/version");
     EXPECT_EQ(AppDelegate::versionDirectory("/data/app"), "/data/app/version");
