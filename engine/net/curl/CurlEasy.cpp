@@ -233,7 +233,14 @@ HttpResponse CurlEasy::finish(CURLcode code) {
             } else {
                 curl_off_t elapsedUs = 0;
                 curl_easy_getinfo(easy_, CURLINFO_TOTAL_TIME_T, &elapsedUs);
-                bool totalRanOut = elapsedUs / 1000 >= transfer_.totalTimeout.count();
+                const curl_off_t elapsedMs = elapsedUs / 1000;
+                // curl's low-speed backstop cannot end a transfer before stall + 1 s, so an
+                // earlier time-out is the deadline, even when the reported total time falls a
+                // little short of it (its timer and the total are read at different moments).
+                const curl_off_t backstopMs =
+                    (static_cast<curl_off_t>(transfer_.stallTimeout.count()) + 1) * 1000;
+                bool totalRanOut =
+                    elapsedMs < backstopMs || elapsedMs >= transfer_.totalTimeout.count();
                 r.error = totalRanOut ? HttpError::Timeout : HttpError::Stalled;
             }
             break;
