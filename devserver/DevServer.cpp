@@ -138,6 +138,7 @@ DevServer::DevServer(const Config& config)
     registerUserHandlers(protocol_, accounts_);
     registerGemHandlers(protocol_, players_);
     registerRoleHandlers(protocol_, players_);
+    registerCityHandlers(protocol_, players_);
     // A login shows the player's own copy (merges stay) with the account's purchases over it.
     login_.setPlayerSource([players = players_, accounts = accounts_](int uid) {
         kv::JsonDocument data = players->loginData(uid);

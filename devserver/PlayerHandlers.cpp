@@ -82,4 +82,34 @@ void registerRoleHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerSt
     });
 }
 
+void registerCityHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players) {
+    GameProtocol* server = &protocol;
+    protocol.registerHandler("harvest", "farm", [players, server](const Request& request) {
+        kv::JsonDocument doc = kv::JsonDocument::object();
+        FarmHarvest harvest = players->harvestFarm(request.uid, server->now());
+        if (harvest.code != 0) {
+            doc.setInt("code", harvest.code);
+            doc.setString("desc", harvest.desc);
+            return doc;
+        }
+        kv::JsonValue data = doc.setObject("data");
+        data.setInt("food", harvest.food);
+        data.setInt64("timer", harvest.timer);
+        return doc;
+    });
+    protocol.registerHandler("get_dailytask", "task", [players](const Request& request) {
+        kv::JsonDocument doc = kv::JsonDocument::object();
+        doc.setObject("data").setInt("got_score", players->dailyTaskScore(request.uid));
+        return doc;
+    });
+    protocol.registerHandler("get_prompt", "mine", [players, server](const Request& request) {
+        kv::JsonDocument doc = kv::JsonDocument::object();
+        MinePrompt prompt = players->minePrompt(request.uid, server->now());
+        kv::JsonValue data = doc.setObject("data");
+        data.setBool("harvest", prompt.harvest);
+        data.setInt64("occopy_time", prompt.occupyTime);
+        return doc;
+    });
+}
+
 }  // namespace kvdev

@@ -21,4 +21,9 @@ void registerGemHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerSto
 // {"roles": [{"id", "level", "fight_force"}, ...]} (the sample pack's hero list asks it).
 void registerRoleHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerStore>& players);
 
+// The city's requests: "harvest"/"farm" answers {"data": {"food", "timer"}} (or code 10 when
+// the farm grew nothing), "get_dailytask"/"task" {"data": {"got_score"}}, "get_prompt"/"mine"
+// {"data": {"harvest", "occopy_time"}}.
+void registerCityHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players);
+
 }  // namespace kvdev

@@ -91,6 +91,45 @@ GemMerge PlayerStore::mergeGems(int uid, int gid, int count) {
     return result;
 }
 
+FarmHarvest PlayerStore::harvestFarm(int uid, int64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    FarmHarvest result;
+    kv::JsonDocument& data = player(uid);
+    kv::JsonValue farm = data.getObject("farm");
+    if (!farm) farm = data.setObject("farm");
+    const int64_t last = farm.getInt64("timer", 0);
+    const int64_t grown = now - last;
+    if (grown <= kFarmGrowSeconds) {
+        result.code = kCodeNothingToHarvest;
+        result.desc = "the farm has grown nothing yet";
+        return result;
+    }
+    const int64_t food = grown / kFarmSecondsPerFood;
+    result.food = food > kFarmFoodCap ? kFarmFoodCap : static_cast<int>(food);
+    result.timer = now;
+    farm.setInt64("timer", now);
+    kv::JsonValue status = data.getObject("status");
+    if (!status) status = data.setObject("status");
+    const long long total = static_cast<long long>(status.getInt("food", 0)) + result.food;
+    status.setInt("food", total > INT_MAX ? INT_MAX : static_cast<int>(total));
+    return result;
+}
+
+int PlayerStore::dailyTaskScore(int uid) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return player(uid).getObject("mark").getInt("daily_task_score", 0);
+}
+
+MinePrompt PlayerStore::minePrompt(int uid, int64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    MinePrompt prompt;
+    kv::JsonValue mine = player(uid).getObject("mine");
+    if (mine.getObject("occupying").getInt("id", -1) < 0) return prompt;
+    prompt.occupyTime = mine.getInt64("occupy_time", 0);
+    prompt.harvest = now - prompt.occupyTime >= kMineHarvestSeconds;
+    return prompt;
+}
+
 bool loadGemIds(const std::string& dir, PlayerStore& store) {
     kv::JsonDocument gems = readJson(inDir(dir, "gems.json"));
     if (!gems.isObject()) return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,6 +22,29 @@ constexpr int kCodeBadMerge = 7;        // "gid" or "count" missing or below 1
 constexpr int kCodeNotEnoughGems = 8;   // fewer than three per merge in the bag
 constexpr int kCodeNoNextGemLevel = 9;  // the next id is no gem of the world
 
+// What a farm harvest did.
+struct FarmHarvest {
+    int code = 0;  // 0, or kCodeNothingToHarvest
+    std::string desc;
+    int food = 0;       // food harvested (added to the player's)
+    int64_t timer = 0;  // the farm's new harvest time
+};
+
+constexpr int kCodeNothingToHarvest = 10;  // the farm grew nothing since the last harvest
+// The farm grows one food every kFarmSecondsPerFood seconds since its last harvest, up to
+// kFarmFoodCap; nothing can be taken in the first kFarmGrowSeconds.
+constexpr int64_t kFarmSecondsPerFood = 6;
+constexpr int kFarmFoodCap = 600;
+constexpr int64_t kFarmGrowSeconds = 360;
+// A gold mine can be harvested once it has been held this long.
+constexpr int64_t kMineHarvestSeconds = 8 * 3600;
+
+// The state the city's buildings show.
+struct MinePrompt {
+    bool harvest = false;
+    int64_t occupyTime = 0;
+};
+
 // The players' accounts as the login hands them out ("data" of the login answer). A user seen
 // for the first time starts as a copy of the template (the world's sample player), with "_id"
 // set to the user id; merges change that copy. Thread-safe.
@@ -36,6 +60,13 @@ public:
     GemMerge mergeGems(int uid, int gid, int count);
     // The count of a gem in the player's inventory.
     int gemCount(int uid, int gid);
+    // Takes what the farm grew: the food goes to "status"."food", "farm"."timer" becomes `now`.
+    FarmHarvest harvestFarm(int uid, int64_t now);
+    // "mark"."daily_task_score" (0 when missing).
+    int dailyTaskScore(int uid);
+    // The occupied mine ("mine"."occupying" with an id of 0 or more, held since
+    // "mine"."occupy_time"): harvestable after kMineHarvestSeconds. Not occupying: nothing.
+    MinePrompt minePrompt(int uid, int64_t now);
 
 private:
     kv::JsonDocument& player(int uid);  // with the lock held

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the sample pack's screen layouts (content/panel/login_panel.json,
-content/panel/maincity_panel.json, and the hero list with its row, hero_list_panel.json and
-hero_row_panel.json) in the widget layout format, every option spelt out (a
-missing option takes the loader's default, which is rarely what a screen wants). Run it from
+content/panel/city_panel.json and the city's battle button
+content/panel/mainscene_right_btn_panel.json with the birds' sheet, and the hero list with its
+row, hero_list_panel.json and hero_row_panel.json) in the widget layout format, every option
+spelt out (a missing option takes the loader's default, which is rarely what a screen wants).
+Run it from
 the repository root after changing a screen; the output is the same on every run."""
 import json
 import os
@@ -130,42 +132,84 @@ def login_panel():
     ])
 
 
-# The buildings: name, picture, centre, picture height, shown name.
-BUILDINGS = [
-    ("palace", "palace.png", 568, 384, 200, "Palace"),
-    ("barracks", "barracks.png", 215, 296, 160, "Barracks"),
-    ("tavern", "tavern.png", 905, 302, 180, "Tavern"),
-    ("market", "market.png", 300, 105, 150, "Market"),
-    ("goldmine", "goldmine.png", 850, 102, 160, "Gold Mine"),
+# The city's buildings, children of the background (so placed from its centre): widget,
+# picture, centre, scale, mirrored, and the name plate above it (plate widget, shown name).
+CITY_BUILDINGS = [
+    ("legion_btn", "barracks.png", 0, 150, 0.85, False, "legion", "Legion"),
+    ("ring_icon_btn", "palace.png", -330, 130, 0.7, False, "rank", "Arena"),
+    ("heavy_icon_btn", "palace.png", 330, 130, 0.7, True, "tower", "Tower"),
+    ("pavilion_icon_btn", "tavern.png", -430, -10, 0.8, False, "tavern", "Tavern"),
+    ("activity_icon_btn", "market.png", -150, 0, 0.75, True, "equip", "Events"),
+    ("shop_btn", "market.png", 150, 0, 0.75, False, "shop", "Shop"),
+    ("smelt_btn", "goldmine.png", 430, -10, 0.75, True, "smelt", "Forge"),
+    ("mill_icon_btn", "farm.png", -320, -190, 0.85, False, "farm", "Farm"),
+    ("training_icon_btn", "barracks.png", 0, -190, 0.8, True, "training", "Training"),
+    ("sogo_icon_btn", "goldmine.png", 320, -190, 0.8, False, "mine", "Gold Mine"),
 ]
+
+
+def scaled(n, scale, flip):
+    n["options"]["scaleX"] = scale
+    n["options"]["scaleY"] = scale
+    n["options"]["flipX"] = flip
+    return n
+
+
+def name_plate(key, shown, x, y):
+    """A building's plate: its name, the "new" mark and the rays that turn behind it."""
+    city = UI + "city/"
+    marks = UI + "common/image/"
+    return image("%s_title_bg_ico" % key, city + "name_plate.png", x, y, (118, 32),
+                 (12, 10, 24, 10), [
+                     image("title_ico", city + "name_plate.png", 0, 0, (110, 26), (12, 10, 24, 10)),
+                     label("%s_title_tx" % key, shown, 0, 0, 18, (245, 228, 180)),
+                     image("light_ico", city + "light.png", 50, 12),
+                     image("new_ico", marks + "new_point.png", 50, 12),
+                 ])
 
 
 def city_panel():
     city = UI + "city/"
-    buildings = []
-    for key, picture, x, y, h, shown in BUILDINGS:
-        plate = image("city_%s_plate_img" % key, city + "name_plate.png", 0, -h / 2 + 2,
-                      (132, 32), (12, 10, 24, 10), [
-                          label("city_%s_name_tx" % key, shown, 0, 0, 18, (245, 228, 180)),
-                      ])
-        buildings.append(button("city_%s_btn" % key, x, y, city + picture, [plate]))
-    bar_y = 28
-    top = panel("city_top_panel", 0, H - 56, W, 56, [
+    buildings, plates = [], []
+    for widget, picture, x, y, scale, flip, plate, shown in CITY_BUILDINGS:
+        buildings.append(scaled(button(widget, x, y, city + picture), scale, flip))
+        plates.append(name_plate(plate, shown, x, y + 70))
+    plates.append(name_plate("town", "Town", 0, 268))
+    background = image("city_bg_img", city + "city_bg.png", W / 2, H / 2,
+                       children=buildings + plates)
+    background["options"]["touchAble"] = True
+    # The script-made frames (player info, currencies, chat) and the battle button go here.
+    frames = panel("city_img", 0, 0, W, H)
+    return panel("city_root", 0, 0, W, H, [background, frames])
+
+
+def top_panel():
+    """The frames the city's scripts put around it: the player's name and level, and the
+    currency frame (gold, food, cash)."""
+    city = UI + "city/"
+    bar_y = 22
+    currencies = panel("currency-frame-x13", 400, 0, 560, 56, [
+        image("city_gold_ico", city + "icon_gold.png", 30, bar_y),
+        label("city_gold_tx", "0", 52, bar_y, 20, (255, 236, 170), anchor=(0, 0.5)),
+        image("city_food_ico", city + "icon_food.png", 210, bar_y),
+        label("city_food_tx", "0", 232, bar_y, 20, (255, 236, 170), anchor=(0, 0.5)),
+        image("city_cash_ico", city + "icon_cash.png", 390, bar_y),
+        label("city_cash_tx", "0", 412, bar_y, 20, (190, 255, 220), anchor=(0, 0.5)),
+    ])
+    return panel("city_top_panel", 0, H - 56, W, 56, [
         image("city_head_img", city + "head.png", 44, 22),
         label("city_player_name_tx", "", 86, 36, 22, (255, 255, 255), anchor=(0, 0.5)),
         label("city_level_tx", "Lv 1", 86, 13, 16, GOLD, anchor=(0, 0.5)),
-        image("city_gold_ico", city + "icon_gold.png", 430, bar_y),
-        label("city_gold_tx", "0", 452, bar_y, 20, (255, 236, 170), anchor=(0, 0.5)),
-        image("city_food_ico", city + "icon_food.png", 610, bar_y),
-        label("city_food_tx", "0", 632, bar_y, 20, (255, 236, 170), anchor=(0, 0.5)),
-        image("city_cash_ico", city + "icon_cash.png", 790, bar_y),
-        label("city_cash_tx", "0", 812, bar_y, 20, (190, 255, 220), anchor=(0, 0.5)),
+        currencies,
         label("city_server_tx", "", W - 16, bar_y, 18, PALE, anchor=(1, 0.5)),
     ], background=city + "top_bar.png", bg_caps=(22, 22, 20, 12))
-    return panel("maincity_root", 0, 0, W, H, [
-        image("city_bg_img", city + "city_bg.png", W / 2, H / 2),
-        *buildings,
-        top,
+
+
+def right_button_panel():
+    arrow = image("arrow_ico", UI + "common/image/arrow.png", 0, 86)
+    arrow["options"]["rotation"] = 90
+    return panel("right_btn_root", 0, 0, W, H, [
+        button("zhandou_btn", W - 84, 78, UI + "city/battle_btn.png", [arrow]),
     ])
 
 
@@ -207,6 +251,32 @@ def hero_row_panel():
     ])
 
 
+def bird_sheet(path, frames, w, h):
+    """The bird's flap frames ("@_1.png" .. "@_7.png") in a row of the sheet's picture."""
+    rows = []
+    for i in range(frames):
+        rows += ["        <key>@_%d.png</key>" % (i + 1), "        <dict>",
+                 "            <key>frame</key><string>{{%d,0},{%d,%d}}</string>" % (i * w, w, h),
+                 "            <key>offset</key><string>{0,0}</string>",
+                 "            <key>rotated</key><false/>",
+                 "            <key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>" % (w, h),
+                 "            <key>sourceSize</key><string>{%d,%d}</string>" % (w, h),
+                 "        </dict>"]
+    text = "\n".join([
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
+        '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
+        '<plist version="1.0">', "<dict>", "    <key>frames</key>", "    <dict>", *rows,
+        "    </dict>", "    <key>metadata</key>", "    <dict>",
+        "        <key>format</key><integer>2</integer>",
+        "        <key>textureFileName</key><string>fly.png</string>",
+        "        <key>size</key><string>{%d,%d}</string>" % (w * frames, h), "    </dict>",
+        "</dict>", "</plist>", ""])
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def write(path, tree):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -216,6 +286,9 @@ def write(path, tree):
 
 if __name__ == "__main__":
     write("content/panel/login_panel.json", login_panel())
-    write("content/panel/maincity_panel.json", city_panel())
+    write("content/panel/city_panel.json", city_panel())
+    write("content/panel/mainscene_right_btn_panel.json", right_button_panel())
+    write("content/panel/mainscene_top_panel.json", top_panel())
+    bird_sheet("content/animation/npc/bird/fly.plist", 7, 32, 26)
     write("content/panel/hero_list_panel.json", hero_list_panel())
     write("content/panel/hero_row_panel.json", hero_row_panel())

@@ -7,6 +7,7 @@
 #include "Classes/battle/BattleDatabase.h"
 #include "Classes/battle/DebuffConfig.h"
 #include "Classes/battle/EffectDatabase.h"
+#include "Classes/city/MainSceneMgr.h"
 #include "Classes/data/TableReload.h"
 #include "Classes/net/CGlobalData.h"
 #include "Classes/net/CMessageMgr.h"
@@ -36,6 +37,13 @@ void installWiring() {
     installLoginServices();
     installUserdataServices();
     installBattleServices();
+    installCityServices();
+}
+
+void installCityServices() {
+    AppHooks& app = AppHooks::instance();
+    app.showMainCity = [] { CMainSceneMgr::GetInst()->ShowCity(); };
+    app.addShutdownHook("city manager", &CMainSceneMgr::purgeInstance);
 }
 
 void installNetServices() {

@@ -39,3 +39,5 @@ void installUserdataServices();
 // dropped and read again on their next use (the debuff table is kept), and all three go at
 // shutdown.
 void installBattleServices();
+// The main city: OpenMainCity shows the native city; the city manager goes at exit.
+void installCityServices();

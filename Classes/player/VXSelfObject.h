@@ -136,6 +136,10 @@ public:
     const SPlayerInfo* GetPlayerInfo() const { return info_.get(); }
     const SPlayerStatus* GetPlayerStatus() const { return status_.get(); }
     const SPlayerMark* GetPlayerMark() const { return mark_.get(); }
+    // The daily-task score from the city's poll; nothing before the mark block arrived.
+    void SetDailyTaskScore(int score) {
+        if (mark_) mark_->dailyTask = score;
+    }
     const STavernData* GetTavernData() const { return tavern_.get(); }
     const SBagStatus* GetBagStatus() const { return bag_.get(); }
     const SGoldmineData* GetGoldmineSomeData() const { return mine_.get(); }

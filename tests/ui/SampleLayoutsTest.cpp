@@ -56,9 +56,16 @@ TEST_F(SampleLayoutsTest, EveryPreloadedLayoutBuildsWithTheNamedWidgets) {
          {"login_account_tx", "login_server_prev_btn", "login_server_next_btn",
           "login_server_name_tx", "login_server_state_tx", "login_enter_btn", "login_status_tx",
           "login_notice_btn"}},
-        {"panel/maincity_panel.json",
-         {"city_palace_btn", "city_barracks_btn", "city_tavern_btn", "city_market_btn",
-          "city_goldmine_btn", "city_player_name_tx", "city_level_tx", "city_gold_tx",
+        {"panel/city_panel.json",
+         {"city_img", "city_bg_img", "sogo_icon_btn", "ring_icon_btn", "legion_btn",
+          "activity_icon_btn", "pavilion_icon_btn", "mill_icon_btn", "heavy_icon_btn",
+          "training_icon_btn", "smelt_btn", "shop_btn", "farm_title_bg_ico", "mine_title_bg_ico",
+          "rank_title_bg_ico", "smelt_title_bg_ico", "tavern_title_bg_ico",
+          "training_title_bg_ico", "tower_title_bg_ico", "equip_title_bg_ico",
+          "legion_title_bg_ico", "shop_title_bg_ico", "town_title_bg_ico", "title_ico",
+          "light_ico", "new_ico"}},
+        {"panel/mainscene_top_panel.json",
+         {"city_player_name_tx", "city_level_tx", "currency-frame-x13", "city_gold_tx",
           "city_food_tx", "city_cash_tx", "city_server_tx"}}};
     for (auto& [path, names] : expected) {
         const auto& list = loader->getPreloadList();

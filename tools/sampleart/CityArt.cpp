@@ -285,6 +285,70 @@ void drawHead(Canvas& c) {
         hex(0x9a9aa8));
 }
 
+// The farm: rows of grain before a small windmill.
+void drawFarm(Canvas& c) {
+    shadow(c, 100, 136, 94);
+    const Rgba soil = hex(0x8a5a34), grain = hex(0xe8c452), stalk = hex(0x9aa83a);
+    c.polygon({{6, 136}, {40, 70}, {194, 70}, {196, 136}}, soil);
+    for (int r = 0; r < 5; ++r) {
+        const float y = 78 + r * 12.0f;
+        c.line(14 + (4 - r) * 6.0f, y, 190, y, 5, stalk);
+        for (int i = 0; i < 12; ++i) c.ellipse(24 + i * 14.0f + (r % 2) * 6, y - 3, 4, 3, grain);
+    }
+    // The windmill at the back right.
+    c.polygon({{142, 70}, {150, 26}, {166, 26}, {174, 70}}, hex(0xe6dcc4));
+    c.polygon({{146, 28}, {158, 14}, {170, 28}}, hex(0x8a3a2a));
+    c.rect(153, 50, 163, 70, hex(0x5a3a22));
+    for (float a : {0.6f, 2.17f, 3.74f, 5.31f}) {
+        c.line(158, 30, 158 + 30 * std::cos(a), 30 + 30 * std::sin(a), 4, hex(0x6e4427));
+    }
+    c.ellipse(158, 30, 4, 4, hex(0x3a2418));
+}
+
+// The rays behind a "new" mark (turned by the city).
+void drawLight(Canvas& c) {
+    const float r = float(c.width()) / 2;
+    c.shade(0, 0, 2 * r, 2 * r, [r](float x, float y) {
+        const float dx = x - r, dy = y - r, d = std::sqrt(dx * dx + dy * dy) / r;
+        if (d >= 1) return Rgba{0, 0, 0, 0};
+        const float ray = 0.5f + 0.5f * std::cos(8 * std::atan2(dy, dx));
+        return withAlpha(hex(0xffe9a0), (1 - d) * (0.35f + 0.65f * ray));
+    });
+}
+
+// The "new" mark and the "full" one: a red and a gold dot with a white bar.
+void drawPoint(Canvas& c, Rgba fill) {
+    c.ellipse(12, 12, 11, 11, hex(0x3a1a10));
+    c.ellipse(12, 12, 9, 9, fill);
+    c.rect(10.5f, 6, 13.5f, 14, hex(0xffffff));
+    c.ellipse(12, 17, 1.8f, 1.8f, hex(0xffffff));
+}
+
+// Seven frames of a bird's flap in a row (the bird flies to the left).
+void drawBirds(Canvas& c) {
+    for (int f = 0; f < 7; ++f) {
+        const float x = f * 32.0f + 16, lift = 8 * std::cos(f * 6.2832f / 7);
+        c.line(x, 13, x - 12, 13 - lift, 2.2f, hex(0x2a2a34));
+        c.line(x, 13, x + 12, 13 - lift, 2.2f, hex(0x2a2a34));
+        c.ellipse(x, 13, 4, 2.5f, hex(0x3a3a48));
+        c.ellipse(x - 4, 12, 1.8f, 1.8f, hex(0x3a3a48));
+    }
+}
+
+// The battle button: crossed swords on a red shield.
+void drawBattleButton(Canvas& c) {
+    c.ellipse(60, 62, 56, 56, hex(0x2a170e, 0.5f));
+    c.ellipse(60, 58, 54, 54, hex(0xd8b25a));
+    c.ellipse(60, 58, 48, 48, hex(0xa8281e));
+    c.ring(60, 58, 40, 2, hex(0xe8a040));
+    for (int s : {-1, 1}) {
+        c.line(60 - 26 * s, 84, 60 + 24 * s, 30, 7, hex(0xe8eef4));
+        c.line(60 - 26 * s, 84, 60 + 24 * s, 30, 2, hex(0x9aa4b0));
+        c.line(60 - 30 * s, 72, 60 - 14 * s, 88, 5, hex(0xd8b25a));
+        c.ellipse(60 - 28 * s, 88, 4, 4, hex(0x5a3a22));
+    }
+}
+
 }  // namespace
 
 void addCityArt(std::vector<Piece>& out) {
@@ -301,6 +365,15 @@ void addCityArt(std::vector<Piece>& out) {
     out.push_back({dir + "icon_food.png", 32, 32, drawFood});
     out.push_back({dir + "icon_cash.png", 32, 32, drawJade});
     out.push_back({dir + "head.png", 64, 64, drawHead});
+    out.push_back({dir + "farm.png", 200, 150, drawFarm});
+    out.push_back({dir + "battle_btn.png", 120, 120, drawBattleButton});
+    out.push_back({dir + "light.png", 64, 64, drawLight});
+    const std::string marks = "uires/ui_3rd/common/image/";
+    out.push_back(
+        {marks + "new_point.png", 24, 24, [](Canvas& c) { drawPoint(c, hex(0xd83a2a)); }});
+    out.push_back(
+        {marks + "full_point.png", 24, 24, [](Canvas& c) { drawPoint(c, hex(0xe0a020)); }});
+    out.push_back({"animation/npc/bird/fly.png", 224, 26, drawBirds});
 }
 
 }  // namespace art

@@ -26,6 +26,8 @@ public:
     std::function<void()> oneKeyReset;
     // The panel manager resets its inputs (`CUIManager::resetInputs`).
     std::function<void()> resetPanelInputs;
+    // Shows the native main city (`CMainSceneMgr::ShowCity`), before the city script runs.
+    std::function<void()> showMainCity;
 
     // Called when the application object is destroyed, in the order added (the request
     // manager, the news manager and the panel manager purge themselves here).

@@ -1,5 +1,6 @@
 #include "Classes/app/base/MainCityScripts.h"
 
+#include "Classes/app/base/AppHooks.h"
 #include "engine/script/ScriptHost.h"
 
 namespace {
@@ -11,6 +12,7 @@ void runSnippet(const char* code) {
 }  // namespace
 
 void OpenMainCity() {
+    AppHooks::call(AppHooks::instance().showMainCity, "the main city");
     runSnippet("require ('ceremony/panel/mainscene/city_panel') CityScene:showCityScene()");
 }
 

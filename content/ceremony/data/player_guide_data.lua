@@ -11,4 +11,9 @@ function teammemberChangedAPI()
     MsgPrinter:show('guide: line-up changed')
 end
 
+-- The city came up: the sample guide has nothing to point at.
+function mainsceneOnShowAPI()
+    MsgPrinter:show('guide: city shown at step ' .. tostring(PlayerGuideData.step))
+end
+
 return PlayerGuideData

@@ -1,0 +1,44 @@
+#include "Classes/city/CityHooks.h"
+
+#include "Classes/anim/AnimationSpr.h"
+#include "Classes/player/VXObjectManager.h"
+#include "Classes/player/VXSelfObject.h"
+
+CityHooks& CityHooks::instance() {
+    static CityHooks hooks;
+    return hooks;
+}
+
+void CityHooks::reset() {
+    isOccupyingGoldMine = nullptr;
+    setGoldMineHarvestTime = nullptr;
+    chatViewShown = nullptr;
+    chatViewHidden = nullptr;
+    chatPanelsReset = nullptr;
+    makeUIEffect = nullptr;
+    goldMineHarvestTime = -1;
+}
+
+bool CityHooks::IsOccupyingGoldMine() const {
+    if (isOccupyingGoldMine) return isOccupyingGoldMine();
+    CVXSelfObject* self = CVXObjectManager::GetInst()->GetSelfObject();
+    const SGoldmineData* mine = self ? self->GetGoldmineSomeData() : nullptr;
+    return mine && mine->occupyingId >= 0;
+}
+
+void CityHooks::SetGoldMineHarvestTime(int t) {
+    if (setGoldMineHarvestTime) {
+        setGoldMineHarvestTime(t);
+    } else {
+        goldMineHarvestTime = t;
+    }
+}
+
+kv::Node* CityHooks::MakeUIEffect(const std::string& name) const {
+    if (makeUIEffect) return makeUIEffect(name);
+    CAnimationSpr* effect = CAnimationSpr::create();
+    effect->setCascadeColorEnabled(true);
+    effect->setCascadeOpacityEnabled(true);
+    effect->ChangeAnimation("animation/effect/ui/" + name);
+    return effect;
+}
