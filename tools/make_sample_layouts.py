@@ -159,12 +159,17 @@ def name_plate(key, shown, x, y):
     """A building's plate: its name, the "new" mark and the rays that turn behind it."""
     city = UI + "city/"
     marks = UI + "common/image/"
+    light = image("light_ico", city + "light.png", 50, 12)
+    mark = image("new_ico", marks + "new_point.png", 50, 12)
+    # Both stay hidden until the scripts switch the light on.
+    light["options"]["visible"] = False
+    mark["options"]["visible"] = False
     return image("%s_title_bg_ico" % key, city + "name_plate.png", x, y, (118, 32),
                  (12, 10, 24, 10), [
                      image("title_ico", city + "name_plate.png", 0, 0, (110, 26), (12, 10, 24, 10)),
                      label("%s_title_tx" % key, shown, 0, 0, 18, (245, 228, 180)),
-                     image("light_ico", city + "light.png", 50, 12),
-                     image("new_ico", marks + "new_point.png", 50, 12),
+                     light,
+                     mark,
                  ])
 
 
@@ -174,7 +179,7 @@ def city_panel():
     for widget, picture, x, y, scale, flip, plate, shown in CITY_BUILDINGS:
         buildings.append(scaled(button(widget, x, y, city + picture), scale, flip))
         plates.append(name_plate(plate, shown, x, y + 70))
-    plates.append(name_plate("town", "Town", 0, 268))
+    plates.append(name_plate("town", "Town", 0, -62))
     background = image("city_bg_img", city + "city_bg.png", W / 2, H / 2,
                        children=buildings + plates)
     background["options"]["touchAble"] = True

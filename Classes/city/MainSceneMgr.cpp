@@ -61,9 +61,12 @@ bool MainSceneObj::ShowUi(int mode, int layerType) {
 void MainSceneObj::HideUi(int mode, bool skipTopRefresh) {
     if (!panel_ || !shown_) return;
     shown_ = false;
-    // A panel manager that was dropped, or that took the panel off itself, has already let
-    // go of it.
-    if (CUIManager::existingInstance() && onScreen()) ClosePanel(panel_, mode, skipTopRefresh);
+    if (!CUIManager::existingInstance()) {
+        // A dropped panel manager lets go of no panel: the reference it was given goes here.
+        panel_->release();
+    } else if (onScreen()) {
+        ClosePanel(panel_, mode, skipTopRefresh);
+    }
 }
 
 bool MainSceneObj::onScreen() const {

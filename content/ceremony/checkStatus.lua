@@ -30,9 +30,8 @@ function checkGold() end
 
 function checkTower() city():showTowerFlag() end
 
-function checkMine()
-    city():hideMineFlag()
-end
+-- The sample player's mine is always ready to harvest.
+function checkMine() city():showMineFlag() end
 
 function checkRank() city():hideRankFlag() end
 

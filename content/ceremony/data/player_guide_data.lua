@@ -11,8 +11,9 @@ function teammemberChangedAPI()
     MsgPrinter:show('guide: line-up changed')
 end
 
--- The city came up: the sample guide has nothing to point at.
+-- The city came up: the sample guide points at nothing and shows every building's name.
 function mainsceneOnShowAPI()
+    CMainSceneMgr:GetInst():ShowBuildsName()
     MsgPrinter:show('guide: city shown at step ' .. tostring(PlayerGuideData.step))
 end
 
