@@ -1,6 +1,6 @@
 #include "Classes/city/CityHooks.h"
 
-#include "Classes/anim/AnimationSpr.h"
+#include "Classes/battle/SkillEffect.h"
 #include "Classes/player/VXObjectManager.h"
 #include "Classes/player/VXSelfObject.h"
 
@@ -36,9 +36,7 @@ void CityHooks::SetGoldMineHarvestTime(int t) {
 
 kv::Node* CityHooks::MakeUIEffect(const std::string& name) const {
     if (makeUIEffect) return makeUIEffect(name);
-    CAnimationSpr* effect = CAnimationSpr::create();
-    effect->setCascadeColorEnabled(true);
-    effect->setCascadeOpacityEnabled(true);
-    effect->ChangeAnimation("animation/effect/ui/" + name);
+    CUIEffect* effect = CUIEffect::create();
+    effect->Show(name, 0);
     return effect;
 }

@@ -26,8 +26,8 @@ struct CityHooks {
     // The city's widgets are gone: the chat manager drops its panels. Default: nothing.
     std::function<void()> chatPanelsReset;
 
-    // A UI effect of "animation/effect/ui/<name>" playing on a building, or null. Default: an
-    // animated sprite playing that animation.
+    // A UI effect of "animation/effect/ui/<name>" playing on a building, or null (tests count
+    // them). Default: a `CUIEffect` showing it.
     std::function<kv::Node*(const std::string& name)> makeUIEffect;
 
     // What the default harvest-time hook stored (-1 until then).

@@ -164,6 +164,21 @@ void writeEffectArt(Output& out) {
     out.text(ui + ".txt", descriptor(5, 0.08f, false));
     writeSheet(out, ui, 5, 64, 64, false,
                [](art::Canvas& c, float x0, int i, int n) { fireBurst(c, x0, i, n, 64); });
+    // The city's building effects: looping UI effects the city panel puts on its buildings.
+    const Effect kCityEffects[] = {
+        {"gold", false, 4, 48, 0.15f, true, stunStars},
+        {"tavern", false, 4, 48, 0.2f, true, powerAura},
+        {"smelt_fire", false, 6, 40, 0.1f, true, fireBurst},
+        {"smelt_smoke", false, 6, 40, 0.15f, true, healWave},
+        {"sakura", false, 6, 48, 0.15f, true, healWave},
+    };
+    for (const Effect& e : kCityEffects) {
+        const std::string base = std::string("content/animation/effect/ui/") + e.name;
+        out.text(base + ".txt", descriptor(e.frames, e.delay, e.repeat));
+        writeSheet(
+            out, base, e.frames, e.size, e.size, false,
+            [&e](art::Canvas& c, float x0, int i, int n) { e.draw(c, x0, i, n, float(e.size)); });
+    }
     const std::string flash = "content/animation/effect/hit/flash";
     out.text(flash + "_pi.txt", "4\n");
     writeSheet(out, flash, 4, 64, 64, true,
