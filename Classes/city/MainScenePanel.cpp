@@ -36,24 +36,70 @@ const char* const kCheckTick = "city.check";
 const char* const kPollTick = "city.poll";
 const char* const kBirdTickKey = "city.birds";
 
+void runSnippet(const char* code) {
+    kv::ScriptHost::instance().executeString(code);
+}
+
+// The buildings' script functions (the city script loaded first).
+void onClickGoldMine() {
+    runSnippet(kCityScript);
+    executeVoidFunc("onClickGoldMine", "");
+}
+void onClickRank() {
+    runSnippet(kCityScript);
+    executeVoidFunc("onClickRank", "");
+}
+void onClickLegion() {
+    runSnippet(kCityScript);
+    executeVoidFunc("onClickLegion", "");
+}
+void onClickActivity() {
+    runSnippet(kCityScript);
+    executeVoidFunc("onClickActivity", "");
+}
+void onClickTavern() {
+    runSnippet(kCityScript);
+    executeVoidFunc("onClickTavern", "");
+}
+void onClickTower() {
+    runSnippet(kCityScript);
+    executeVoidFunc("onClickTower", "");
+}
+void onClickTrain() {
+    runSnippet(kCityScript);
+    executeVoidFunc("onClickTrain", "");
+}
+void onClickRongLian() {
+    runSnippet(kCityScript);
+    executeVoidFunc("onClickRongLian", "");
+}
+void onClickShop() {
+    runSnippet(kCityScript);
+    executeVoidFunc("onClickShop", "");
+}
+void onClickDuplicate() {
+    runSnippet(kCityScript);
+    executeVoidFunc("onClickDuplicate", "");
+}
+
 struct Building {
     const char* widget;
     int actionTag;  // 0: none
     bool hasZ;
     int z;
-    const char* script;  // null: the farm (native)
+    void (*open)();  // null: the farm (native)
 };
 const Building kBuildings[] = {
-    {"sogo_icon_btn", 3, true, 5, "onClickGoldMine"},
-    {"ring_icon_btn", 12, true, 4, "onClickRank"},
-    {"legion_btn", 0, false, 0, "onClickLegion"},
-    {"activity_icon_btn", 7, true, 1, "onClickActivity"},
-    {"pavilion_icon_btn", 5, true, 1, "onClickTavern"},
+    {"sogo_icon_btn", 3, true, 5, &onClickGoldMine},
+    {"ring_icon_btn", 12, true, 4, &onClickRank},
+    {"legion_btn", 0, false, 0, &onClickLegion},
+    {"activity_icon_btn", 7, true, 1, &onClickActivity},
+    {"pavilion_icon_btn", 5, true, 1, &onClickTavern},
     {"mill_icon_btn", 0, true, 1, nullptr},
-    {"heavy_icon_btn", 6, true, 5, "onClickTower"},
-    {"training_icon_btn", 8, true, 5, "onClickTrain"},
-    {"smelt_btn", 9, true, 5, "onClickRongLian"},
-    {"shop_btn", 2, true, 5, "onClickShop"},
+    {"heavy_icon_btn", 6, true, 5, &onClickTower},
+    {"training_icon_btn", 8, true, 5, &onClickTrain},
+    {"smelt_btn", 9, true, 5, &onClickRongLian},
+    {"shop_btn", 2, true, 5, &onClickShop},
 };
 
 struct Effect {
@@ -99,15 +145,6 @@ CMainScenePanel::RandomFn g_random = &defaultRandom;
 // A random integer in lo..hi; lo when the range is empty (a background too small for it).
 int randomIn(int lo, int hi) {
     return hi <= lo ? lo : g_random(lo, hi);
-}
-
-void runSnippet(const char* code) {
-    kv::ScriptHost::instance().executeString(code);
-}
-
-void runCityFunction(const char* fn) {
-    runSnippet(kCityScript);
-    executeVoidFunc(fn, "");
 }
 
 void runCheck(const char* call) {
@@ -172,7 +209,7 @@ bool CRightBottomFrame::init() {
     if (!duplicate_) return true;
     duplicate_->setPressedActionEnabled(true);
     duplicate_->addTouchEventListener(kv::ui::TouchEventType::Ended,
-                                      [](Widget*) { runCityFunction("onClickDuplicate"); });
+                                      [](Widget*) { onClickDuplicate(); });
     Snd::addSoundIdToButton(duplicate_, CMainScenePanel::kClickSound);
     arrow_ = duplicate_->findChildByName("arrow_ico");
     if (arrow_ && PlayerCore::getPlayerLevel() <= getGlobalIntValue("BattleGuide", -1)) {
@@ -285,10 +322,9 @@ void CMainScenePanel::wireBuildings() {
         if (b.hasZ) w->setWidgetZOrder(b.z);
         auto* button = dynamic_cast<kv::ui::Button*>(w);
         if (button) Snd::addSoundIdToButton(button, kClickSound);
-        if (b.script) {
-            const char* fn = b.script;
-            w->addTouchEventListener(kv::ui::TouchEventType::Ended,
-                                     [fn](Widget*) { runCityFunction(fn); });
+        if (b.open) {
+            void (*open)() = b.open;
+            w->addTouchEventListener(kv::ui::TouchEventType::Ended, [open](Widget*) { open(); });
             continue;
         }
         farm_ = button;
@@ -556,7 +592,7 @@ void CMainScenePanel::HideBuildsName() {
 // --- buildings
 
 void CMainScenePanel::OnClickTavern() {
-    runCityFunction("onClickTavern");
+    onClickTavern();
 }
 
 kv::ui::Button* CMainScenePanel::GetDuplicateBtn() const {

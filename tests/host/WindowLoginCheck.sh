@@ -36,9 +36,20 @@ await() {
   fail "no log line \"$2\" in $1"
 }
 
+# The city keeps moving (building effects, the plates' turning lights): a still overlay makes
+# each effect a single frame and lights nothing, so the window's picture can be compared with
+# the headless one after the frame was taken.
+still="$work/still"
+mkdir -p "$still/animation/effect/ui" "$still/ceremony"
+for effect in gold tavern smelt_fire smelt_smoke sakura; do
+  echo "1,1,2" >"$still/animation/effect/ui/$effect.txt"
+done
+sed -E 's/city\(\):show[A-Za-z]+Flag\([^)]*\)/city():hideMineFlag()/' \
+  "$content/ceremony/checkStatus.lua" >"$still/ceremony/checkStatus.lua"
+
 tap_notice=(--tap-on "login: notice shown" 0.5 ok_btn)
 tap_enter=(--tap-on "login: ready to enter" 1.0 login_enter_btn)
-common=(--size "${width}x${height}" --content "$content" --content "$build_content" --devserver
+common=(--size "${width}x${height}" --content "$still" --content "$content" --content "$build_content" --devserver
   --until "city: main city shown" --screenshot-on "city: main city shown" 1.0)
 
 # The headless run: the host taps, and tells where (design coordinates, y up).
