@@ -82,7 +82,7 @@ void registerRoleHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerSt
     });
 }
 
-void registerCityHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players) {
+void registerCityHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerStore>& players) {
     GameProtocol* server = &protocol;
     protocol.registerHandler("harvest", "farm", [players, server](const Request& request) {
         kv::JsonDocument doc = kv::JsonDocument::object();

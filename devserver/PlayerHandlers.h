@@ -24,6 +24,6 @@ void registerRoleHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerSt
 // The city's requests: "harvest"/"farm" answers {"data": {"food", "timer"}} (or code 10 when
 // the farm grew nothing), "get_dailytask"/"task" {"data": {"got_score"}}, "get_prompt"/"mine"
 // {"data": {"harvest", "occopy_time"}}.
-void registerCityHandlers(GameProtocol& protocol, std::shared_ptr<PlayerStore> players);
+void registerCityHandlers(GameProtocol& protocol, const std::shared_ptr<PlayerStore>& players);
 
 }  // namespace kvdev
