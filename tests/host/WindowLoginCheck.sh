@@ -81,7 +81,14 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
   >"$work/window.log" 2>&1 &
 host_pid=$!
 await "$work/window.log" "host: window ${width}x${height}"
-window=$(timeout 20 xdotool search --sync --pid "$host_pid" 2>/dev/null | head -n 1)
+# A search can end empty-handed while windows come and go (or before the window manager
+# property is set), so it is tried again for up to 20 s.
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --pid "$host_pid" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.2
+done
 [ -n "$window" ] || fail "no X window of the host"
 
 click() {
