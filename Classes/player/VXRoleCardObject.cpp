@@ -6,6 +6,7 @@
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/data/LocalText.h"
 #include "Classes/data/StringUtil.h"
+#include "Classes/player/PlayerCore.h"
 #include "Classes/player/VXHelpers.h"
 #include "Classes/player/VXNotify.h"
 #include "Classes/player/VXObjectManager.h"
@@ -105,20 +106,7 @@ std::string CVXRoleCardObject::GetRoleIcon(int type) const {
 }
 
 std::string CVXRoleCardObject::GetSoldierWordIcon() const {
-    switch (getSoldierCfgType()) {
-        case 1:
-            return "uires/ui_3rd/common/image/dao.png";
-        case 2:
-            return "uires/ui_3rd/common/image/qiang.png";
-        case 3:
-            return "uires/ui_3rd/common/image/qibing.png";
-        case 4:
-            return "uires/ui_3rd/common/image/mou.png";
-        case 5:
-            return "uires/ui_3rd/common/image/hong.png";
-        default:
-            return std::string();
-    }
+    return PlayerCore::getSoldierTypeIcon(getSoldierCfgType());
 }
 
 std::string CVXRoleCardObject::GetWeaponRes() const {
