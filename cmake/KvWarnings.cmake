@@ -1,6 +1,11 @@
 # Warnings and sanitizers shared by every target of the project.
 add_compile_options(-Wall -Wextra)
 
+# Debug information is stored compressed: every sanitized test program links all the game
+# libraries, and a whole CI run otherwise needs a fifth more disk.
+add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+add_link_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+
 if(KV_SANITIZE)
   set(KV_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${KV_SAN_FLAGS})
