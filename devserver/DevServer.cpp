@@ -139,6 +139,7 @@ DevServer::DevServer(const Config& config)
     registerGemHandlers(protocol_, players_);
     registerRoleHandlers(protocol_, players_);
     registerCityHandlers(protocol_, players_);
+    registerReplayHandlers(protocol_, replays_);
     // A login shows the player's own copy (merges stay) with the account's purchases over it.
     login_.setPlayerSource([players = players_, accounts = accounts_](int uid) {
         kv::JsonDocument data = players->loginData(uid);
@@ -156,6 +157,7 @@ DevServer::DevServer(const Config& config)
         }
         loadGemIds(config.worldDir, *players_);
         loadCdKeys(config.worldDir, *cdKeys_);
+        loadReplays(config.worldDir, *replays_);
         World world;
         if (loadWorld(config.worldDir, world)) {
             protocol_.setStatusFlags(world.flags);

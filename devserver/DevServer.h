@@ -12,6 +12,7 @@
 #include "devserver/GameProtocol.h"
 #include "devserver/LoginService.h"
 #include "devserver/PlayerStore.h"
+#include "devserver/Replays.h"
 #include "devserver/UserHandlers.h"
 
 namespace kvdev {
@@ -65,6 +66,8 @@ public:
     PlayerStore& players() { return *players_; }
     // The gift codes of the world ("cdkeys.json").
     CdKeyBook& cdKeys() { return *cdKeys_; }
+    // Recorded battles for "get"/"replay" (the world's "replays.json" and the mine's plunders).
+    ReplayBook& replays() { return *replays_; }
 
     // The latest feedback messages received (at most 256), oldest first.
     std::vector<FeedbackEntry> feedback() const;
@@ -86,6 +89,7 @@ private:
     ContentServer content_;
     std::shared_ptr<PlayerStore> players_ = std::make_shared<PlayerStore>();
     std::shared_ptr<CdKeyBook> cdKeys_ = std::make_shared<CdKeyBook>();
+    std::shared_ptr<ReplayBook> replays_ = std::make_shared<ReplayBook>();
     std::unique_ptr<Impl> impl_;
 };
 

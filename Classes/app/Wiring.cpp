@@ -8,6 +8,7 @@
 #include "Classes/battle/DebuffConfig.h"
 #include "Classes/battle/EffectDatabase.h"
 #include "Classes/city/MainSceneMgr.h"
+#include "Classes/copyscene/CopySceneMgr.h"
 #include "Classes/data/TableReload.h"
 #include "Classes/net/CGlobalData.h"
 #include "Classes/net/CMessageMgr.h"
@@ -38,6 +39,11 @@ void installWiring() {
     installUserdataServices();
     installBattleServices();
     installCityServices();
+    installCopySceneServices();
+}
+
+void installCopySceneServices() {
+    AppHooks::instance().addShutdownHook("copy scene", &CCopySceneMgr::purgeInstance);
 }
 
 void installCityServices() {

@@ -41,3 +41,5 @@ void installUserdataServices();
 void installBattleServices();
 // The main city: OpenMainCity shows the native city; the city manager goes at exit.
 void installCityServices();
+// The copy scene: the replay manager goes at exit.
+void installCopySceneServices();
