@@ -13,6 +13,7 @@ struct RenderStats {
     uint64_t drawCalls = 0;  // quads, triangle batches and colour fills
     uint64_t clips = 0;      // clip rectangles and stencils pushed
     uint64_t culled = 0;     // draws skipped as invisible or off the frame
+    uint64_t filtered = 0;   // textured draws read through the bilinear filter
 };
 
 // Draws the running scene in draw order, once per frame, into a frame of the director's frame

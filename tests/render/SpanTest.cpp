@@ -66,6 +66,51 @@ TEST(SpanTest, VectorLoopsGiveTheReferenceBytes) {
     }
 }
 
+// Whole textured runs: the unclamped middle of a bilinear run (upright or turned, read four at a
+// time) and its clamped ends against the plain sample-then-composite loops. Long runs over a
+// window with opaque, clear and soft texels, starting inside, before and past its edges.
+TEST(SpanTest, TexturedRunsGiveTheReferenceBytes) {
+    std::mt19937 rng(9);
+    const int w = 40, h = 30;
+    std::vector<uint32_t> texels = randomTexels(rng, w * h);
+    for (int i = 0; i < w * h; i += 3) texels[i] = i % 2 ? 0 : texels[i] | 0xFF000000;
+    Sampler s;
+    s.texels = texels.data();
+    s.stride = w;
+    s.xlast = w - 3;
+    s.ylast = h - 1;
+    s.umin = 2 << 16;
+    s.vmin = 1 << 16;
+    s.umax = int64_t(s.xlast) << 16;
+    s.vmax = int64_t(s.ylast) << 16;
+    std::uniform_int_distribution<int64_t> coord(-(4 << 16), 44 << 16), step(-(3 << 16), 3 << 16);
+    std::uniform_int_distribution<uint32_t> factor(0, 256);
+    for (int round = 0; round < 300; ++round) {
+        int n = 1 + int(rng() % 160);
+        int64_t u = coord(rng), v = coord(rng), du = step(rng) / 8, dv = step(rng) / 8;
+        if (round % 3 == 0) dv = 0;                         // upright
+        if (round % 5 == 0) du = int64_t(rng() % 5) << 14;  // slow steps, long unclamped middles
+        uint32_t ta = factor(rng);
+        Tint tint = round % 2 ? Tint{} : Tint{factor(rng) % (ta + 1), ta / 2, ta, ta};
+        std::vector<uint32_t> dst = randomTexels(rng, n);
+        for (auto& d : dst) d |= 0xFF000000;
+        std::vector<uint8_t> mask(n);
+        for (auto& m : mask) m = rng() % 4 ? 255 : 0;
+        for (bool bilinear : {true, false}) {
+            for (bool additive : {false, true}) {
+                for (bool masked : {false, true}) {
+                    std::vector<uint32_t> a = dst, b = dst;
+                    const uint8_t* m = masked ? mask.data() : nullptr;
+                    texturedSpan(bilinear, a.data(), m, n, u, v, du, dv, s, tint, additive);
+                    texturedSpanScalar(bilinear, b.data(), m, n, u, v, du, dv, s, tint, additive);
+                    ASSERT_EQ(a, b) << "round " << round << " bilinear " << bilinear << " additive "
+                                    << additive << " masked " << masked;
+                }
+            }
+        }
+    }
+}
+
 TEST(SpanTest, OverKeepsOpaqueAndClearSourcesExact) {
     const uint32_t dst = packRGBA(10, 20, 30, 255);
     EXPECT_EQ(overOpaque(dst, packRGBA(200, 100, 50, 255)), packRGBA(200, 100, 50, 255));

@@ -20,9 +20,53 @@ bool invisible(uint8_t alpha, const BlendFunc& blend) {
 
 int64_t toFixed(double v) {
     v *= 65536.0;
-    v = v < -7e13 ? -7e13 : v > 7e13 ? 7e13 : v;  // NaN-safe enough: llround of NaN is avoided
-    return std::isfinite(v) ? std::llround(v) : 0;
+    v = v < -7e13 ? -7e13 : v > 7e13 ? 7e13 : v;
+    if (!std::isfinite(v)) return 0;
+    // llround without the library call: below 2^53 the fraction v - trunc(v) is exact.
+    int64_t whole = int64_t(v);
+    double frac = v - double(whole);
+    return frac >= 0.5 ? whole + 1 : frac <= -0.5 ? whole - 1 : whole;
 }
+
+// Where a span's texel walk starts, in 16.16: the pixel-to-texel map at the centre of (x, y),
+// less half a texel when filtering. When every coefficient is a whole number of 16.16 steps (as
+// for pictures at their own size) and the centre offsets cancel, the double sum is exact and
+// integer arithmetic gives the same value; the bounds keep every step of the sum exact.
+struct SpanStart {
+    double m[6];  // a copy: recorded jobs outlive the draw call
+    double half;
+    bool exact = false;
+    int64_t u0 = 0, v0 = 0, ux = 0, uy = 0, vx = 0, vy = 0;
+
+    SpanStart(const double* map, bool bilinear, const Surface& s) : half(bilinear ? 0.5 : 0.0) {
+        std::copy(map, map + 6, m);
+        auto whole = [](double c, double limit, int64_t& out) {
+            double f = c * 65536.0;
+            if (!(std::fabs(f) < limit)) return false;
+            out = int64_t(f);
+            return double(out) == f;
+        };
+        int64_t uc = 0, vc = 0;
+        const double step = 4194304.0, offset = 17592186044416.0;  // 2^22, 2^44
+        exact = s.width < 4194304 && s.height < 4194304 && whole(m[0], step, ux) &&
+                whole(m[1], step, uy) && whole(m[2], offset, uc) && whole(m[3], step, vx) &&
+                whole(m[4], step, vy) && whole(m[5], offset, vc) && (ux + uy) % 2 == 0 &&
+                (vx + vy) % 2 == 0;
+        int64_t h = bilinear ? 32768 : 0;
+        u0 = (ux + uy) / 2 + uc - h;
+        v0 = (vx + vy) / 2 + vc - h;
+    }
+    void at(int y, int x, int64_t& u, int64_t& v) const {
+        if (exact) {
+            u = u0 + ux * x + uy * y;
+            v = v0 + vx * x + vy * y;
+            return;
+        }
+        double cx = x + 0.5, cy = y + 0.5;
+        u = toFixed(m[0] * cx + m[1] * cy + m[2] - half);
+        v = toFixed(m[3] * cx + m[4] * cy + m[5] - half);
+    }
+};
 
 // An affine function of pixel position fitted through three points (p0, p1, p2).
 struct Fit {
@@ -242,6 +286,7 @@ void CpuSink::texturedQuad(const TexturedQuad& q, const DrawEffects& effects) {
     bool bilinear = sampling_ == Sampling::Bilinear;
     if (axisRect && exactUnitMap(d.m)) bilinear = false;
     if (!prepareTexture(*image, texel, 4, bilinear, d)) return;
+    stats_.filtered += bilinear;
     d.color = q.color;
     d.tint = tintOf(q.color);
     d.blend = q.blend;
@@ -268,6 +313,7 @@ void CpuSink::texturedTriangles(Texture2D* texture, const QuadVertex* v, size_t 
     TexDraw base;
     if (!prepareTexture(*image, texel.data(), int(count), sampling_ == Sampling::Bilinear, base))
         return;
+    stats_.filtered += base.bilinear;
     base.color = color;
     base.tint = tintOf(color);
     base.blend = blend;
@@ -293,12 +339,7 @@ void CpuSink::drawTextured(const Poly& poly, int n, const TexDraw& d, bool axisR
     }
     const Surface s = target_.surface;
     const int64_t du = toFixed(d.m[0]), dv = toFixed(d.m[3]);
-    auto start = [d](int y, int x, int64_t& u, int64_t& v) {
-        double cx = x + 0.5, cy = y + 0.5;
-        double half = d.bilinear ? 0.5 : 0.0;
-        u = toFixed(d.m[0] * cx + d.m[1] * cy + d.m[2] - half);
-        v = toFixed(d.m[3] * cx + d.m[4] * cy + d.m[5] - half);
-    };
+    const SpanStart start(d.m, d.bilinear, s);
 
     if (stencil_) {
         Stencil& st = *stencil_;
@@ -312,7 +353,7 @@ void CpuSink::drawTextured(const Poly& poly, int n, const TexDraw& d, bool axisR
         submit(box, [=](const IRect& rows) {
             scanConvex(poly.data(), n, rows, [&](int y, int x0, int x1) {
                 int64_t u, v;
-                start(y, x0, u, v);
+                start.at(y, x0, u, v);
                 uint8_t* row = mask + size_t(y) * s.width;
                 for (int x = x0; x < x1; ++x, u += du, v += dv) {
                     uint32_t p =
@@ -332,10 +373,9 @@ void CpuSink::drawTextured(const Poly& poly, int n, const TexDraw& d, bool axisR
     // Upright at the picture's own size: texel rows are read in place.
     const bool inPlace = !d.bilinear && du == 65536 && dv == 0;
     submit(box, [=](const IRect& rows) {
-        uint32_t buffer[kChunk];
         scanConvex(poly.data(), n, rows, [&](int y, int x0, int x1) {
             int64_t u, v;
-            start(y, x0, u, v);
+            start.at(y, x0, u, v);
             uint32_t* dst = s.row(y);
             const uint8_t* mrow = mask ? mask + size_t(y) * s.width : nullptr;
             if (fast) {
@@ -347,13 +387,8 @@ void CpuSink::drawTextured(const Poly& poly, int n, const TexDraw& d, bool axisR
                                  additive);
                     return;
                 }
-                for (int x = x0; x < x1; x += kChunk) {
-                    int len = std::min(kChunk, x1 - x);
-                    sampleRow(d.bilinear, buffer, len, u, v, du, dv, d.sampler);
-                    compositeRow(dst + x, buffer, mrow ? mrow + x : nullptr, len, d.tint, additive);
-                    u += du * len;
-                    v += dv * len;
-                }
+                texturedSpan(d.bilinear, dst + x0, mrow ? mrow + x0 : nullptr, x1 - x0, u, v, du,
+                             dv, d.sampler, d.tint, additive);
                 return;
             }
             for (int x = x0; x < x1; ++x, u += du, v += dv) {

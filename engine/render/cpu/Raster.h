@@ -26,6 +26,17 @@ inline IRect polygonBounds(const Vec2* p, int n, const IRect& clip) {
     return r.empty() ? IRect() : r;
 }
 
+// An upright rectangle (either winding) with whole-pixel corners near the frame: its spans are
+// its bounding box's rows, whatever the clip.
+inline bool wholePixelRect(const Vec2* p) {
+    for (int i = 0; i < 4; ++i) {
+        if (!(std::fabs(p[i].x) < 4e6f && std::fabs(p[i].y) < 4e6f)) return false;
+        if (float(int(p[i].x)) != p[i].x || float(int(p[i].y)) != p[i].y) return false;
+    }
+    return (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
+           (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y);
+}
+
 // Scan-converts a convex polygon (pixel coordinates, y down, either winding, up to 16
 // vertices): calls fn(y, x0, x1) for each row's run of pixels whose centres lie inside, cut to
 // `clip`. Edges are half-open (top-left rule), so polygons sharing an edge cover each pixel once.
@@ -34,6 +45,10 @@ void scanConvex(const Vec2* p, int n, const IRect& clip, SpanFn&& fn) {
     if (n < 3 || n > 16) return;
     IRect box = polygonBounds(p, n, clip);
     if (box.empty()) return;
+    if (n == 4 && wholePixelRect(p)) {  // snapped sprites, full-frame layers: no edge walk
+        for (int y = box.y0; y < box.y1; ++y) fn(y, box.x0, box.x1);
+        return;
+    }
     struct Edge {
         float y0, y1, x0, slope;
     };

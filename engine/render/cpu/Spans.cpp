@@ -69,6 +69,30 @@ void compositeLoop(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int 
     }
 }
 
+#if KV_SPANS_SSE2 || KV_SPANS_NEON
+// The indices [first, last) narrowed to those i with lo <= a + b i <= hi.
+void keepWithin(int64_t a, int64_t b, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
+    auto floorDiv = [](int64_t x, int64_t y) {  // y > 0
+        int64_t q = x / y;
+        return (x % y != 0 && x < 0) ? q - 1 : q;
+    };
+    if (b == 0) {
+        if (a < lo || a > hi) last = first;
+        return;
+    }
+    int64_t i0, i1;  // inclusive
+    if (b > 0) {
+        i0 = -floorDiv(a - lo, b);
+        i1 = floorDiv(hi - a, b);
+    } else {
+        i0 = -floorDiv(hi - a, -b);
+        i1 = floorDiv(a - lo, -b);
+    }
+    first = std::max(first, i0);
+    last = std::min(last, i1 + 1);
+}
+#endif
+
 #if KV_SPANS_SSE2
 
 // Bilinear with pmaddwd: each channel's pair (top, bottom), then (left, right), is weighted and
@@ -103,15 +127,55 @@ void sampleBilinearSse2(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, 
     }
 }
 
-// Four pixels at once; the same arithmetic as overOpaque / addOpaque / applyTint.
+// Four premultiplied pixels onto the destination; the same arithmetic as overOpaque / addOpaque
+// / applyTint. Clear groups are left alone and opaque ones stored (over gives the source there).
+template <bool Tinted, bool Additive>
+inline void composite4Sse2(uint32_t* dst, __m128i s, __m128i t) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    if constexpr (Tinted) {
+        slo = _mm_srli_epi16(_mm_mullo_epi16(slo, t), 8);
+        shi = _mm_srli_epi16(_mm_mullo_epi16(shi, t), 8);
+        s = _mm_packus_epi16(slo, shi);
+    }
+    __m128i alpha = _mm_and_si128(s, opaque);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) return;
+    __m128i* dp = reinterpret_cast<__m128i*>(dst);
+    if constexpr (!Additive) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xFFFF) {
+            _mm_storeu_si128(dp, s);
+            return;
+        }
+    }
+    __m128i d = _mm_loadu_si128(dp);
+    __m128i out;
+    if constexpr (Additive) {
+        out = _mm_or_si128(_mm_adds_epu8(d, s), opaque);
+    } else {
+        const __m128i w256 = _mm_set1_epi16(256);
+        __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+        __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+        __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+        __m128i ialo = _mm_sub_epi16(w256, _mm_add_epi16(alo, _mm_srli_epi16(alo, 7)));
+        __m128i iahi = _mm_sub_epi16(w256, _mm_add_epi16(ahi, _mm_srli_epi16(ahi, 7)));
+        dlo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(dlo, ialo), 8), slo);
+        dhi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(dhi, iahi), 8), shi);
+        out = _mm_or_si128(_mm_packus_epi16(dlo, dhi), opaque);
+    }
+    _mm_storeu_si128(dp, out);
+}
+
+inline __m128i tintVector(const Tint& tint) {
+    return _mm_set_epi16(short(tint.a), short(tint.b), short(tint.g), short(tint.r), short(tint.a),
+                         short(tint.b), short(tint.g), short(tint.r));
+}
+
+// Four pixels at once; a partly masked group goes through the plain loop.
 template <bool Tinted, bool Additive>
 void compositeSse2(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n,
                    const Tint& tint) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i w256 = _mm_set1_epi16(256);
-    const __m128i t = _mm_set_epi16(short(tint.a), short(tint.b), short(tint.g), short(tint.r),
-                                    short(tint.a), short(tint.b), short(tint.g), short(tint.r));
+    const __m128i t = tintVector(tint);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         if (mask) {
@@ -124,33 +188,101 @@ void compositeSse2(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int 
             }
         }
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-        if constexpr (Tinted) {
-            slo = _mm_srli_epi16(_mm_mullo_epi16(slo, t), 8);
-            shi = _mm_srli_epi16(_mm_mullo_epi16(shi, t), 8);
-            s = _mm_packus_epi16(slo, shi);
-        }
-        // Nothing to do where all four are transparent.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF) continue;
-        __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
-        __m128i d = _mm_loadu_si128(dp);
-        __m128i out;
-        if constexpr (Additive) {
-            out = _mm_or_si128(_mm_adds_epu8(d, s), opaque);
-        } else {
-            __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-            __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
-            __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
-            __m128i ialo = _mm_sub_epi16(w256, _mm_add_epi16(alo, _mm_srli_epi16(alo, 7)));
-            __m128i iahi = _mm_sub_epi16(w256, _mm_add_epi16(ahi, _mm_srli_epi16(ahi, 7)));
-            dlo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(dlo, ialo), 8), slo);
-            dhi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(dhi, iahi), 8), shi);
-            out = _mm_or_si128(_mm_packus_epi16(dlo, dhi), opaque);
-        }
-        _mm_storeu_si128(dp, out);
+        composite4Sse2<Tinted, Additive>(dst + i, s, t);
     }
     if (i < n)
         compositeLoop<Tinted, Additive>(dst + i, src + i, mask ? mask + i : nullptr, n - i, tint);
+}
+
+// Two texels side by side as 16-bit channels (left texel's four, then the right one's).
+inline __m128i texelPair(const uint32_t* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                             _mm_setzero_si128());
+}
+
+// (a w0 + b w1) >> 8 per 16-bit lane; w0 + w1 = 256 keeps every sum below 65536.
+inline __m128i lerp16(__m128i a, __m128i b, __m128i w0, __m128i w1) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)), 8);
+}
+
+// A bilinear run whose every footprint lies inside the window: no clamps, fetched and blended
+// four pixels at a time. Upright (dv = 0): one pair of texel rows and one vertical weight.
+template <bool Tinted, bool Additive, bool Upright>
+void bilinearRunSse2(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v, int64_t du,
+                     int64_t dv, const Sampler& s, const Tint& tint) {
+    const __m128i t = tintVector(tint);
+    const __m128i w256 = _mm_set1_epi16(256);
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const size_t stride = size_t(s.stride);
+    const uint32_t* top = s.texels;
+    size_t below = stride;
+    __m128i wy0 = w256, wy1 = _mm_setzero_si128();
+    if constexpr (Upright) {
+        int64_t cv = std::clamp(v, s.vmin, s.vmax);
+        int iy = int(cv >> 16), fy = int(cv >> 8) & 0xFF;
+        top = s.texels + size_t(iy) * stride;
+        below = iy < s.ylast ? stride : 0;
+        wy1 = _mm_set1_epi16(short(fy));
+        wy0 = _mm_sub_epi16(w256, wy1);
+    }
+    // The fraction bytes come from the low 32 bits of the coordinates.
+    auto lanes = [](int64_t c, int64_t step) {
+        return _mm_set_epi32(int(uint32_t(c + 3 * step)), int(uint32_t(c + 2 * step)),
+                             int(uint32_t(c + step)), int(uint32_t(c)));
+    };
+    __m128i ux = lanes(u, du), vx = lanes(v, dv);
+    const __m128i ustep = _mm_set1_epi32(int(uint32_t(4 * du)));
+    const __m128i vstep = _mm_set1_epi32(int(uint32_t(4 * dv)));
+    int i = 0;
+    for (; i + 4 <= n; i += 4, u += 4 * du, v += 4 * dv, ux = _mm_add_epi32(ux, ustep),
+                                                         vx = _mm_add_epi32(vx, vstep)) {
+        uint32_t m4 = 0xFFFFFFFFu;
+        if (mask) {
+            std::memcpy(&m4, mask + i, 4);
+            if (m4 == 0) continue;
+        }
+        __m128i col[4];
+        __m128i gy = _mm_setzero_si128();
+        if constexpr (!Upright) {
+            __m128i fy = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(vx, 8), low), low);
+            gy = _mm_unpacklo_epi16(fy, fy);  // fy0 fy0 fy1 fy1 fy2 fy2 fy3 fy3
+        }
+        for (int k = 0; k < 4; ++k) {
+            int64_t uk = u + k * du;
+            const uint32_t* p = top + size_t(uk >> 16);
+            if constexpr (Upright) {
+                col[k] = lerp16(texelPair(p), texelPair(p + below), wy0, wy1);
+            } else {
+                int64_t vk = v + k * dv;
+                p += size_t(vk >> 16) * stride;
+                __m128i w1 = k == 0   ? _mm_shuffle_epi32(gy, 0x00)
+                             : k == 1 ? _mm_shuffle_epi32(gy, 0x55)
+                             : k == 2 ? _mm_shuffle_epi32(gy, 0xAA)
+                                      : _mm_shuffle_epi32(gy, 0xFF);
+                col[k] = lerp16(texelPair(p), texelPair(p + stride), _mm_sub_epi16(w256, w1), w1);
+            }
+        }
+        __m128i fx = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(ux, 8), low), low);
+        fx = _mm_unpacklo_epi16(fx, fx);
+        __m128i wr01 = _mm_unpacklo_epi32(fx, fx), wr23 = _mm_unpackhi_epi32(fx, fx);
+        __m128i h01 = lerp16(_mm_unpacklo_epi64(col[0], col[1]), _mm_unpackhi_epi64(col[0], col[1]),
+                             _mm_sub_epi16(w256, wr01), wr01);
+        __m128i h23 = lerp16(_mm_unpacklo_epi64(col[2], col[3]), _mm_unpackhi_epi64(col[2], col[3]),
+                             _mm_sub_epi16(w256, wr23), wr23);
+        __m128i px = _mm_packus_epi16(h01, h23);
+        if (m4 != 0xFFFFFFFFu) {
+            uint32_t four[4];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(four), px);
+            compositeLoop<Tinted, Additive>(dst + i, four, mask + i, 4, tint);
+            continue;
+        }
+        composite4Sse2<Tinted, Additive>(dst + i, px, t);
+    }
+    if (i < n) {
+        uint32_t rest[4];
+        sampleLoop<true>(rest, n - i, u, v, du, dv, s);
+        compositeLoop<Tinted, Additive>(dst + i, rest, mask ? mask + i : nullptr, n - i, tint);
+    }
 }
 
 #elif KV_SPANS_NEON
@@ -182,19 +314,58 @@ void sampleBilinearNeon(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, 
     }
 }
 
-// Four pixels at once; the same arithmetic as overOpaque / addOpaque / applyTint, and the same
-// chunking as the SSE2 loop (a partly masked group goes through the plain loop).
+inline uint16x8_t tintVector(const Tint& tint) {
+    const uint16_t tl[8] = {uint16_t(tint.r), uint16_t(tint.g), uint16_t(tint.b), uint16_t(tint.a),
+                            uint16_t(tint.r), uint16_t(tint.g), uint16_t(tint.b), uint16_t(tint.a)};
+    return vld1q_u16(tl);
+}
+
+// Four premultiplied pixels onto the destination; the same arithmetic as overOpaque / addOpaque
+// / applyTint. Clear groups are left alone and opaque ones stored (over gives the source there).
+template <bool Tinted, bool Additive>
+inline void composite4Neon(uint32_t* dst, uint8x16_t s, uint16x8_t t) {
+    const uint8x16_t opaque = vreinterpretq_u8_u32(vdupq_n_u32(0xFF000000u));
+    uint16x8_t slo = vmovl_u8(vget_low_u8(s)), shi = vmovl_u8(vget_high_u8(s));
+    if constexpr (Tinted) {
+        slo = vshrq_n_u16(vmulq_u16(slo, t), 8);
+        shi = vshrq_n_u16(vmulq_u16(shi, t), 8);
+        s = vcombine_u8(vqmovn_u16(slo), vqmovn_u16(shi));
+    }
+    uint32x4_t alpha = vshrq_n_u32(vreinterpretq_u32_u8(s), 24);
+    if (vmaxvq_u32(alpha) == 0) return;
+    uint8_t* dp = reinterpret_cast<uint8_t*>(dst);
+    if constexpr (!Additive) {
+        if (vminvq_u32(alpha) == 255) {
+            vst1q_u8(dp, s);
+            return;
+        }
+    }
+    uint8x16_t d = vld1q_u8(dp);
+    uint8x16_t result;
+    if constexpr (Additive) {
+        result = vorrq_u8(vqaddq_u8(d, s), opaque);
+    } else {
+        // Each pixel's alpha byte copied into its four channels.
+        static const uint8_t kAlpha[16] = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+        const uint16x8_t w256 = vdupq_n_u16(256);
+        uint8x16_t a = vqtbl1q_u8(s, vld1q_u8(kAlpha));
+        uint16x8_t alo = vmovl_u8(vget_low_u8(a)), ahi = vmovl_u8(vget_high_u8(a));
+        uint16x8_t ialo = vsubq_u16(w256, vaddq_u16(alo, vshrq_n_u16(alo, 7)));
+        uint16x8_t iahi = vsubq_u16(w256, vaddq_u16(ahi, vshrq_n_u16(ahi, 7)));
+        uint16x8_t dlo = vmovl_u8(vget_low_u8(d)), dhi = vmovl_u8(vget_high_u8(d));
+        dlo = vaddq_u16(vshrq_n_u16(vmulq_u16(dlo, ialo), 8), slo);
+        dhi = vaddq_u16(vshrq_n_u16(vmulq_u16(dhi, iahi), 8), shi);
+        result = vorrq_u8(vcombine_u8(vqmovn_u16(dlo), vqmovn_u16(dhi)), opaque);
+    }
+    vst1q_u8(dp, result);
+}
+
+// Four pixels at once, with the same chunking as the SSE2 loop (a partly masked group goes
+// through the plain loop).
 template <bool Tinted, bool Additive>
 void compositeNeon(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n,
                    const Tint& tint) {
-    const uint8x16_t opaque = vreinterpretq_u8_u32(vdupq_n_u32(0xFF000000u));
-    const uint16x8_t w256 = vdupq_n_u16(256);
-    const uint16_t tl[8] = {uint16_t(tint.r), uint16_t(tint.g), uint16_t(tint.b), uint16_t(tint.a),
-                            uint16_t(tint.r), uint16_t(tint.g), uint16_t(tint.b), uint16_t(tint.a)};
-    const uint16x8_t t = vld1q_u16(tl);
-    // Each pixel's alpha byte copied into its four channels.
-    static const uint8_t kAlpha[16] = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
-    const uint8x16_t alphaIndex = vld1q_u8(kAlpha);
+    const uint16x8_t t = tintVector(tint);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         if (mask) {
@@ -207,33 +378,86 @@ void compositeNeon(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int 
             }
         }
         uint8x16_t s = vld1q_u8(reinterpret_cast<const uint8_t*>(src + i));
-        uint16x8_t slo = vmovl_u8(vget_low_u8(s)), shi = vmovl_u8(vget_high_u8(s));
-        if constexpr (Tinted) {
-            slo = vshrq_n_u16(vmulq_u16(slo, t), 8);
-            shi = vshrq_n_u16(vmulq_u16(shi, t), 8);
-            s = vcombine_u8(vqmovn_u16(slo), vqmovn_u16(shi));
-        }
-        // Nothing to do where all four are transparent.
-        if (vmaxvq_u32(vshrq_n_u32(vreinterpretq_u32_u8(s), 24)) == 0) continue;
-        uint8_t* dp = reinterpret_cast<uint8_t*>(dst + i);
-        uint8x16_t d = vld1q_u8(dp);
-        uint8x16_t result;
-        if constexpr (Additive) {
-            result = vorrq_u8(vqaddq_u8(d, s), opaque);
-        } else {
-            uint8x16_t a = vqtbl1q_u8(s, alphaIndex);
-            uint16x8_t alo = vmovl_u8(vget_low_u8(a)), ahi = vmovl_u8(vget_high_u8(a));
-            uint16x8_t ialo = vsubq_u16(w256, vaddq_u16(alo, vshrq_n_u16(alo, 7)));
-            uint16x8_t iahi = vsubq_u16(w256, vaddq_u16(ahi, vshrq_n_u16(ahi, 7)));
-            uint16x8_t dlo = vmovl_u8(vget_low_u8(d)), dhi = vmovl_u8(vget_high_u8(d));
-            dlo = vaddq_u16(vshrq_n_u16(vmulq_u16(dlo, ialo), 8), slo);
-            dhi = vaddq_u16(vshrq_n_u16(vmulq_u16(dhi, iahi), 8), shi);
-            result = vorrq_u8(vcombine_u8(vqmovn_u16(dlo), vqmovn_u16(dhi)), opaque);
-        }
-        vst1q_u8(dp, result);
+        composite4Neon<Tinted, Additive>(dst + i, s, t);
     }
     if (i < n)
         compositeLoop<Tinted, Additive>(dst + i, src + i, mask ? mask + i : nullptr, n - i, tint);
+}
+
+// Two texels side by side as 16-bit channels (left texel's four, then the right one's).
+inline uint16x8_t texelPair(const uint32_t* p) {
+    return vmovl_u8(vld1_u8(reinterpret_cast<const uint8_t*>(p)));
+}
+
+// (a w0 + b w1) >> 8 per 16-bit lane; w0 + w1 = 256 keeps every sum below 65536.
+inline uint16x8_t lerp16(uint16x8_t a, uint16x8_t b, uint16x8_t w0, uint16x8_t w1) {
+    return vshrq_n_u16(vmlaq_u16(vmulq_u16(a, w0), b, w1), 8);
+}
+
+// A bilinear run whose every footprint lies inside the window: no clamps, fetched and blended
+// four pixels at a time. Upright (dv = 0): one pair of texel rows and one vertical weight.
+template <bool Tinted, bool Additive, bool Upright>
+void bilinearRunNeon(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v, int64_t du,
+                     int64_t dv, const Sampler& s, const Tint& tint) {
+    const uint16x8_t t = tintVector(tint);
+    const uint16x8_t w256 = vdupq_n_u16(256);
+    const size_t stride = size_t(s.stride);
+    const uint32_t* top = s.texels;
+    size_t below = stride;
+    uint16x8_t wy0 = w256, wy1 = vdupq_n_u16(0);
+    if constexpr (Upright) {
+        int64_t cv = std::clamp(v, s.vmin, s.vmax);
+        int iy = int(cv >> 16);
+        uint16_t fy = uint16_t(cv >> 8) & 0xFF;
+        top = s.texels + size_t(iy) * stride;
+        below = iy < s.ylast ? stride : 0;
+        wy1 = vdupq_n_u16(fy);
+        wy0 = vsubq_u16(w256, wy1);
+    }
+    int i = 0;
+    for (; i + 4 <= n; i += 4, u += 4 * du, v += 4 * dv) {
+        uint32_t m4 = 0xFFFFFFFFu;
+        if (mask) {
+            std::memcpy(&m4, mask + i, 4);
+            if (m4 == 0) continue;
+        }
+        uint16x8_t col[4];
+        uint16_t fx[4];
+        for (int k = 0; k < 4; ++k) {
+            int64_t uk = u + k * du;
+            fx[k] = uint16_t(uk >> 8) & 0xFF;
+            const uint32_t* p = top + size_t(uk >> 16);
+            if constexpr (Upright) {
+                col[k] = lerp16(texelPair(p), texelPair(p + below), wy0, wy1);
+            } else {
+                int64_t vk = v + k * dv;
+                p += size_t(vk >> 16) * stride;
+                uint16x8_t w1 = vdupq_n_u16(uint16_t(vk >> 8) & 0xFF);
+                col[k] = lerp16(texelPair(p), texelPair(p + stride), vsubq_u16(w256, w1), w1);
+            }
+        }
+        uint16x8_t wr01 = vcombine_u16(vdup_n_u16(fx[0]), vdup_n_u16(fx[1]));
+        uint16x8_t wr23 = vcombine_u16(vdup_n_u16(fx[2]), vdup_n_u16(fx[3]));
+        uint16x8_t h01 = lerp16(vcombine_u16(vget_low_u16(col[0]), vget_low_u16(col[1])),
+                                vcombine_u16(vget_high_u16(col[0]), vget_high_u16(col[1])),
+                                vsubq_u16(w256, wr01), wr01);
+        uint16x8_t h23 = lerp16(vcombine_u16(vget_low_u16(col[2]), vget_low_u16(col[3])),
+                                vcombine_u16(vget_high_u16(col[2]), vget_high_u16(col[3])),
+                                vsubq_u16(w256, wr23), wr23);
+        uint8x16_t px = vcombine_u8(vmovn_u16(h01), vmovn_u16(h23));
+        if (m4 != 0xFFFFFFFFu) {
+            uint32_t four[4];
+            vst1q_u8(reinterpret_cast<uint8_t*>(four), px);
+            compositeLoop<Tinted, Additive>(dst + i, four, mask + i, 4, tint);
+            continue;
+        }
+        composite4Neon<Tinted, Additive>(dst + i, px, t);
+    }
+    if (i < n) {
+        uint32_t rest[4];
+        sampleLoop<true>(rest, n - i, u, v, du, dv, s);
+        compositeLoop<Tinted, Additive>(dst + i, rest, mask ? mask + i : nullptr, n - i, tint);
+    }
 }
 
 #endif
@@ -296,6 +520,81 @@ void compositeRow(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n
 #else
     compositeRowScalar(dst, src, mask, n, tint, additive);
 #endif
+}
+
+void texturedSpanScalar(bool bilinear, uint32_t* dst, const uint8_t* mask, int n, int64_t u,
+                        int64_t v, int64_t du, int64_t dv, const Sampler& s, const Tint& tint,
+                        bool additive) {
+    uint32_t buffer[kChunk];
+    for (int x = 0; x < n; x += kChunk) {
+        int len = std::min(kChunk, n - x);
+        sampleRowScalar(bilinear, buffer, len, u, v, du, dv, s);
+        compositeRowScalar(dst + x, buffer, mask ? mask + x : nullptr, len, tint, additive);
+        u += du * len;
+        v += dv * len;
+    }
+}
+
+namespace {
+
+void rowLoops(bool bilinear, uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v,
+              int64_t du, int64_t dv, const Sampler& s, const Tint& tint, bool additive) {
+    uint32_t buffer[kChunk];
+    for (int x = 0; x < n; x += kChunk) {
+        int len = std::min(kChunk, n - x);
+        sampleRow(bilinear, buffer, len, u, v, du, dv, s);
+        compositeRow(dst + x, buffer, mask ? mask + x : nullptr, len, tint, additive);
+        u += du * len;
+        v += dv * len;
+    }
+}
+
+#if KV_SPANS_SSE2 || KV_SPANS_NEON
+template <bool Tinted, bool Additive>
+void bilinearRun(bool upright, uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v,
+                 int64_t du, int64_t dv, const Sampler& s, const Tint& tint) {
+#if KV_SPANS_SSE2
+    upright ? bilinearRunSse2<Tinted, Additive, true>(dst, mask, n, u, v, du, dv, s, tint)
+            : bilinearRunSse2<Tinted, Additive, false>(dst, mask, n, u, v, du, dv, s, tint);
+#else
+    upright ? bilinearRunNeon<Tinted, Additive, true>(dst, mask, n, u, v, du, dv, s, tint)
+            : bilinearRunNeon<Tinted, Additive, false>(dst, mask, n, u, v, du, dv, s, tint);
+#endif
+}
+#endif
+
+}  // namespace
+
+void texturedSpan(bool bilinear, uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v,
+                  int64_t du, int64_t dv, const Sampler& s, const Tint& tint, bool additive) {
+#if KV_SPANS_SSE2 || KV_SPANS_NEON
+    if (bilinear) {
+        // Where neither coordinate needs its clamp and the right and lower neighbours are in the
+        // window; an upright run reads one clamped pair of rows throughout.
+        int64_t first = 0, last = n;
+        keepWithin(u, du, s.umin, (int64_t(s.xlast) << 16) - 1, first, last);
+        const bool upright = dv == 0;
+        if (!upright) keepWithin(v, dv, s.vmin, (int64_t(s.ylast) << 16) - 1, first, last);
+        if (first < last) {
+            int a = int(first), b = int(last);
+            rowLoops(true, dst, mask, a, u, v, du, dv, s, tint, additive);
+            uint32_t* d = dst + a;
+            const uint8_t* m = mask ? mask + a : nullptr;
+            int64_t ua = u + du * a, va = v + dv * a;
+            bool tinted = !tint.identity();
+            if (tinted)
+                additive ? bilinearRun<true, true>(upright, d, m, b - a, ua, va, du, dv, s, tint)
+                         : bilinearRun<true, false>(upright, d, m, b - a, ua, va, du, dv, s, tint);
+            else
+                additive ? bilinearRun<false, true>(upright, d, m, b - a, ua, va, du, dv, s, tint)
+                         : bilinearRun<false, false>(upright, d, m, b - a, ua, va, du, dv, s, tint);
+            rowLoops(true, dst + b, mask ? mask + b : nullptr, n - b, u + du * b, v + dv * b, du,
+                     dv, s, tint, additive);
+            return;
+        }
+    }
+#endif
+    rowLoops(bilinear, dst, mask, n, u, v, du, dv, s, tint, additive);
 }
 
 uint32_t blendAny(uint32_t dst, const Rgba& src, const BlendFunc& blend, bool opaqueDst) {

@@ -86,12 +86,21 @@ void sampleRow(bool bilinear, uint32_t* out, int n, int64_t u, int64_t v, int64_
 // and masked (0 = keep the destination).
 void compositeRow(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n, const Tint& tint,
                   bool additive);
-// The plain versions of the two: the reference for the vector loops, and what runs without SSE2
-// or NEON.
+// One run of a textured draw: sampleRow and compositeRow together. A bilinear run reads the
+// pixels whose texel footprint lies inside the window without clamping, fetching and blending
+// four at a time (an upright run, dv = 0, reads its two texel rows with one weight); the clamped
+// ends of the run take the two row loops.
+void texturedSpan(bool bilinear, uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v,
+                  int64_t du, int64_t dv, const Sampler& s, const Tint& tint, bool additive);
+// The plain versions of the three: the reference for the vector loops, and what runs without
+// SSE2 or NEON.
 void sampleRowScalar(bool bilinear, uint32_t* out, int n, int64_t u, int64_t v, int64_t du,
                      int64_t dv, const Sampler& s);
 void compositeRowScalar(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n,
                         const Tint& tint, bool additive);
+void texturedSpanScalar(bool bilinear, uint32_t* dst, const uint8_t* mask, int n, int64_t u,
+                        int64_t v, int64_t du, int64_t dv, const Sampler& s, const Tint& tint,
+                        bool additive);
 
 // A solid premultiplied colour over an opaque destination.
 inline void solidSpan(uint32_t* dst, const uint8_t* mask, int n, uint32_t s) {
