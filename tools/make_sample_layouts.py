@@ -256,6 +256,88 @@ def hero_row_panel():
     ])
 
 
+# The battle field: the background with the grid of both teams' squares (index = 3 x column +
+# row, column 0 in front, row 0 on top), the top group with the team bars, names, heads and the
+# round counter with its stars, the controls, the cut-in band, the white flash and the dialogue.
+SCENE = UI + "common/function/battle_scene/"
+SQUARE_X = (430, 300, 170)
+SQUARE_Y = (372, 262, 152)
+
+
+def loading_bar(name, x, y, texture, direction, anchor=(0.5, 0.5)):
+    o = base(name, x, y, anchor)
+    o.update({"textureData": image_data(texture), "direction": direction})
+    return node("LoadingBar", o)
+
+
+def hidden(n, opacity=None):
+    n["options"]["visible"] = False
+    if opacity is not None:
+        n["options"]["opacity"] = opacity
+    return n
+
+
+def battle_scene_panel():
+    squares = []
+    for side in ("left", "right"):
+        for i in range(9):
+            x = SQUARE_X[i // 3] if side == "left" else W - SQUARE_X[i // 3]
+            squares.append(image("squares_%s_%d_ico" % (side, i), SCENE + "square.png", x,
+                                 SQUARE_Y[i % 3]))
+    grid = panel("grid_pl", 0, 0, W, H, squares)
+    background = image("batlle_bg_img", SCENE + "battle_bg.png", 0, 0, children=[grid],
+                       anchor=(0, 0))
+    stars = [hidden(image("star_%d_ico" % i, UI + "common/image/star_2.png", 40 + 34 * i, 20))
+             for i in (1, 2, 3)]
+    rounds = panel("rounds_pl", W / 2 - 80, 0, 160, 64,
+                   [label("round_tx", "0/15", 80, 46, 24, (255, 255, 255))] + stars,
+                   background=SCENE + "rounds_bg.png", bg_caps=(12, 12, 8, 8))
+    top = panel("user_name_pl", 0, H - 96, W, 96, [
+        image("bar_left_bg_img", SCENE + "team_bar_bg.png", 330, 60),
+        loading_bar("haemal_strand_left_bar", 330, 60, SCENE + "team_bar_left.png", 1),
+        image("bar_right_bg_img", SCENE + "team_bar_bg.png", W - 330, 60),
+        loading_bar("haemal_strand_right_bar", W - 330, 60, SCENE + "team_bar_right.png", 0),
+        image("head_left_img", SCENE + "head_frame.png", 52, 52),
+        image("head_right_img", SCENE + "head_frame.png", W - 52, 52),
+        label("name_left_tx", "", 110, 26, 20, PALE, anchor=(0, 0.5)),
+        label("name_right_tx", "", W - 110, 26, 20, PALE, anchor=(1, 0.5)),
+        rounds,
+    ])
+    controls = image("btn_img", SCENE + "controls_bg.png", W - 170, 44, children=[
+        button("play_btn", -100, 0, SCENE + "quick_play.png"),
+        button("display_btn", 0, 0, SCENE + "hide_effect.png"),
+        button("jump_btn", 100, 0, SCENE + "skip.png"),
+    ])
+    heroes = []
+    for i, alpha in ((1, 200), (2, 100), (3, 0)):
+        n = image("role_%d_img" % i, SCENE + "head_frame.png", -200 - 40 * i, 0,
+                  anchor=(0.5, 0.5))
+        n["options"]["opacity"] = alpha
+        heroes.append(n)
+    name_plate = image("skill_name_bg_img", SCENE + "skill_name_bg.png", W / 2 + 260, 0, children=[
+        label("skill_name_label", "", 0, 0, 30, (255, 236, 170), font=TITLE_FONT)])
+    name_plate["options"]["opacity"] = 0
+    name_plate["options"]["scaleX"] = name_plate["options"]["scaleY"] = 4
+    black = hidden(image("black_img", SCENE + "black_band.png", 0, H / 2, (W, 200), (4, 4, 8, 8),
+                         heroes + [name_plate], anchor=(0, 0.5)))
+    white = image("white_img", SCENE + "white.png", 0, 0, (W, H), (2, 2, 4, 4), anchor=(0, 0))
+    white["options"]["opacity"] = 0
+    dialogue = hidden(image("dialog_screen_img", SCENE + "dialog_screen.png", 0, 0, (W, H),
+                            (2, 2, 4, 4), [
+        image("dialog_bg_img", SCENE + "dialog_screen.png", W / 2, H / 2, (W, H), (2, 2, 4, 4)),
+        image("content_bg_img", SCENE + "dialog_content.png", 0, 0, (W, 154), (12, 12, 8, 8),
+              anchor=(0, 0)),
+        image("role_img", SCENE + "head_frame.png", 224, 174),
+        image("name_bg_img", SCENE + "dialog_name.png", W / 2, 152, children=[
+            label("talk_name_label", "", 0, 0, 22, GOLD)]),
+        label("dialog_label", "", 420, 110, 22, (255, 255, 255), anchor=(0, 1)),
+        image("down_arrow_img", UI + "common/image/arrow.png", W - 42, 62),
+    ], anchor=(0, 0)))
+    dialogue["options"]["touchAble"] = True
+    return panel("battle_scene_root", 0, 0, W, H, [background, top, controls, black, white,
+                                                   dialogue])
+
+
 def bird_sheet(path, frames, w, h):
     """The bird's flap frames ("@_1.png" .. "@_7.png") in a row of the sheet's picture."""
     rows = []
@@ -297,3 +379,4 @@ if __name__ == "__main__":
     bird_sheet("content/animation/npc/bird/fly.plist", 7, 32, 26)
     write("content/panel/hero_list_panel.json", hero_list_panel())
     write("content/panel/hero_row_panel.json", hero_row_panel())
+    write("content/panel/battle_scene_panel.json", battle_scene_panel())

@@ -5,6 +5,7 @@
 #include "Classes/app/MainLayer.h"
 #include "Classes/app/base/AppHooks.h"
 #include "Classes/battle/BattleDatabase.h"
+#include "Classes/battle/BattleMan.h"
 #include "Classes/battle/DebuffConfig.h"
 #include "Classes/battle/EffectDatabase.h"
 #include "Classes/city/MainSceneMgr.h"
@@ -149,6 +150,8 @@ void installBattleServices() {
     reload.remove(dropEffects);
     dropActions = reload.addDropHook("battle action table", &BattleDatabase::purge);
     dropEffects = reload.addDropHook("battle effect table", &EffectDatabase::purge);
+    installBattleField();
+    AppHooks::instance().addShutdownHook("battle field", &BattleMan::purgeInstance);
     AppHooks::instance().addShutdownHook("battle tables", [] {
         BattleDatabase::purge();
         EffectDatabase::purge();

@@ -83,6 +83,9 @@ const SScriptFunction kScriptContract[] = {
     {"getBattleTalkProtectData", "d", S, "the dialogue of a protect battle's round (JSON)"},
     {"getBattleTalkDuplicateData", "dd", S,
      "the dialogue of a duplicate battle's round, by battle id and round (JSON)"},
+    // The battle field's end.
+    {"showBattleVictoryAPI", "d", V, "a battle was won: show the victory screen (its origin)"},
+    {"setUnrealBattleEndAPI", "", V, "a scripted battle ended (ceremony/data/player_guide_data)"},
     // The main city.
     {"installPlayerInfo", "xsbi", V, "put the player info frame on the city image"},
     {"installPlugIns", "xsb", V, "put the currency and activity plug-ins on the city image"},
@@ -140,6 +143,10 @@ const SScriptModule kScriptModules[] = {
     {"ceremony/data/user_data", "the player's battle progress for the battle dialogue"},
     {"ceremony/data/battle_data", "battle facts for the battle dialogue"},
     {"ceremony/data/battle_talk", "the dialogue spliced into battle reports"},
+    {"ceremony/panel/battle_result/battle_victory_panel",
+     "the victory screen after a battle (showBattleVictoryAPI)"},
+    {"ceremony/panel/battle_result/battle_failed_panel",
+     "BattleFailedPanel: the failure screen after a battle"},
     {"ceremony/panel/role/role_list_item_pool", "the heroes' item pool"},
     {"ceremony/panel/bag/bag_item_pool", "the bag's item pool"},
     {"ceremony/panel/role/equip/select_item_pool", "the equipment picker's item pool"},

@@ -17,4 +17,9 @@ function mainsceneOnShowAPI()
     MsgPrinter:show('guide: city shown at step ' .. tostring(PlayerGuideData.step))
 end
 
+-- A scripted (unreal) battle of the guide ended; the sample guide has none.
+function setUnrealBattleEndAPI()
+    MsgPrinter:show('guide: scripted battle ended')
+end
+
 return PlayerGuideData

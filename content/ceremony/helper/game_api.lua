@@ -55,9 +55,9 @@ function getGodOffset(flip, roleId)
     return ''
 end
 
--- The battle's time unit in seconds (the speed switch of a real pack changes it).
+-- The battle's time unit in seconds: the one the battle's speed switch set.
 function getCoreBattleUnitTime()
-    return 0.05
+    return GetUnitTimeFromC()
 end
 
 return true
