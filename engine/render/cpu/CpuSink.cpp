@@ -190,6 +190,7 @@ CpuSink::~CpuSink() {
 
 void CpuSink::submit(const IRect& box, RowJob job) {
     if (box.empty()) return;
+    if (pendingClear_) flushClear();
     if (!pool_) {
         job(box);
         return;
@@ -198,6 +199,12 @@ void CpuSink::submit(const IRect& box, RowJob job) {
 }
 
 void CpuSink::clear(uint32_t color) {
+    pendingClear_ = color;
+}
+
+void CpuSink::flushClear() {
+    const uint32_t color = *pendingClear_;
+    pendingClear_.reset();
     const Surface s = target_.surface;
     submit(s.bounds(), [=](const IRect& rows) {
         for (int y = rows.y0; y < rows.y1; ++y) std::fill(s.row(y), s.row(y) + s.width, color);
@@ -212,6 +219,7 @@ void CpuSink::release(MaskPool::Mask mask) {
 }
 
 void CpuSink::finish() {
+    if (pendingClear_) flushClear();
     if (!jobs_.empty()) {
         // Bands of rows, several per thread so that busy regions spread out.
         const int height = target_.surface.height;
@@ -253,6 +261,7 @@ bool CpuSink::prepareTexture(const TexelImage& img, const Vec2* texelCorners, in
     window(minV, maxV, img.height, y0, y1);
     Sampler& s = d.sampler;
     s.texels = img.texels.data();
+    s.runs = img.runs.empty() ? nullptr : img.runs.data();
     s.stride = img.width;
     s.xlast = x1;
     s.ylast = y1;
@@ -372,7 +381,25 @@ void CpuSink::drawTextured(const Poly& poly, int n, const TexDraw& d, bool axisR
         s.opaque && !d.effects.any() && (additive || d.blend == BlendFunc::alphaBlend());
     // Upright at the picture's own size: texel rows are read in place.
     const bool inPlace = !d.bilinear && du == 65536 && dv == 0;
+    // ... and a whole rectangle of them at once when every row starts on the same texel column.
+    const bool blockInPlace = fast && inPlace && n == 4 && wholePixelRect(poly.data()) && !mask &&
+                              start.exact && start.uy == 0 && start.vy % 65536 == 0;
     submit(box, [=](const IRect& rows) {
+        if (blockInPlace) {
+            int64_t u, v, ulast, vlast;
+            start.at(rows.y0, rows.x0, u, v);
+            start.at(rows.y1 - 1, rows.x0, ulast, vlast);
+            const Sampler& t = d.sampler;
+            if (u >= t.umin && u + int64_t(rows.x1 - rows.x0 - 1) * du <= t.umax &&
+                std::min(v, vlast) >= t.vmin && std::max(v, vlast) <= t.vmax) {
+                size_t at = size_t(v >> 16) * t.stride + size_t(u >> 16);
+                compositeTexelRows(s.row(rows.y0) + rows.x0, s.width, t.texels + at,
+                                   t.runs ? t.runs + at : nullptr,
+                                   ptrdiff_t(start.vy / 65536) * t.stride, rows.y1 - rows.y0,
+                                   rows.x1 - rows.x0, d.tint, additive);
+                return;
+            }
+        }
         scanConvex(poly.data(), n, rows, [&](int y, int x0, int x1) {
             int64_t u, v;
             start.at(y, x0, u, v);
@@ -381,10 +408,10 @@ void CpuSink::drawTextured(const Poly& poly, int n, const TexDraw& d, bool axisR
             if (fast) {
                 if (inPlace && u >= d.sampler.umin && v >= d.sampler.vmin && v <= d.sampler.vmax &&
                     u + int64_t(x1 - x0 - 1) * du <= d.sampler.umax) {
-                    const uint32_t* src =
-                        d.sampler.texels + size_t(v >> 16) * d.sampler.stride + size_t(u >> 16);
-                    compositeRow(dst + x0, src, mrow ? mrow + x0 : nullptr, x1 - x0, d.tint,
-                                 additive);
+                    size_t at = size_t(v >> 16) * d.sampler.stride + size_t(u >> 16);
+                    compositeTexels(dst + x0, d.sampler.texels + at,
+                                    d.sampler.runs ? d.sampler.runs + at : nullptr,
+                                    mrow ? mrow + x0 : nullptr, x1 - x0, d.tint, additive);
                     return;
                 }
                 texturedSpan(d.bilinear, dst + x0, mrow ? mrow + x0 : nullptr, x1 - x0, u, v, du,
@@ -474,6 +501,11 @@ void CpuSink::drawColored(const Poly& poly, const Color4B colors[4], const Blend
         const Color4B& col = colors[0];
         uint32_t premul =
             packRGBA(div255(col.r * col.a), div255(col.g * col.a), div255(col.b * col.a), col.a);
+        if (pendingClear_ && !mask && col.a == 255 && box.x0 == 0 && box.y0 == 0 &&
+            box.x1 == s.width && box.y1 == s.height && wholePixelRect(poly.data())) {
+            pendingClear_ = premul;  // covers the whole frame: the clear is this colour
+            return;
+        }
         submit(box, [=](const IRect& rows) {
             scanConvex(poly.data(), 4, rows, [&](int y, int x0, int x1) {
                 const uint8_t* mrow = mask ? mask + size_t(y) * s.width + x0 : nullptr;

@@ -88,6 +88,7 @@ private:
     const Clip& clip() const { return clips_.back(); }
     // Runs `job` over `box` now, or records it. The job gets `box` cut to the rows it may touch.
     void submit(const IRect& box, RowJob job);
+    void flushClear();
     void release(MaskPool::Mask mask);
     Vec2 toPixel(Vec2 world) const { return target_.worldToPixel.apply(world); }
     bool prepareTexture(const TexelImage& img, const Vec2* texelCorners, int n, bool bilinear,
@@ -109,6 +110,8 @@ private:
     std::optional<Stencil> stencil_;
     int stencilNesting_ = 0;
     BandPool* pool_;
+    // A clear not run yet: the first draw may turn out to cover the frame with one opaque colour.
+    std::optional<uint32_t> pendingClear_;
     std::vector<Job> jobs_;
     std::vector<MaskPool::Mask> retired_;  // masks still read by recorded jobs
 };

@@ -522,6 +522,123 @@ void compositeRow(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n
 #endif
 }
 
+void texelRuns(const uint32_t* row, int width, uint8_t* runs) {
+    constexpr int kMinRun = 8;
+    auto kindOf = [](uint32_t t) {
+        uint32_t a = t >> 24;
+        return a == 255 ? kOpaqueRun : a == 0 ? kClearRun : kSoftRun;
+    };
+    // Kinds first, short opaque and clear stretches as soft; then the lengths from the right.
+    for (int i = 0; i < width;) {
+        uint8_t kind = kindOf(row[i]);
+        int end = i + 1;
+        while (end < width && kindOf(row[end]) == kind) ++end;
+        if (end - i < kMinRun) kind = kSoftRun;
+        std::fill(runs + i, runs + end, uint8_t(kind << 6));
+        i = end;
+    }
+    int left = 0;
+    for (int i = width - 1; i >= 0; --i) {
+        bool same = i + 1 < width && (runs[i] >> 6) == (runs[i + 1] >> 6);
+        left = same ? std::min(left + 1, 63) : 1;
+        runs[i] = uint8_t((runs[i] & 0xC0) | left);
+    }
+}
+
+namespace {
+
+// Short copies: rep movs (what memcpy of a variable length may become) starts too slowly.
+inline void copyPixels(uint32_t* dst, const uint32_t* src, int n) {
+    int i = 0;
+#if KV_SPANS_SSE2
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+#elif KV_SPANS_NEON
+    for (; i + 4 <= n; i += 4) vst1q_u32(dst + i, vld1q_u32(src + i));
+#endif
+    for (; i < n; ++i) dst[i] = src[i];
+}
+
+}  // namespace
+
+namespace {
+
+template <bool Tinted, bool Additive>
+void compositeTexelRuns(uint32_t* dst, const uint32_t* src, const uint8_t* runs, int n,
+                        const Tint& tint) {
+    for (int i = 0; i < n;) {
+        int len = std::min(int(runs[i] & 63), n - i);
+        uint8_t kind = runs[i] >> 6;
+        // Over an opaque destination an opaque untinted texel is the result; a clear one
+        // (tinted or not, over or added) changes nothing.
+        if (kind == kOpaqueRun && !Tinted && !Additive) {
+            copyPixels(dst + i, src + i, len);
+        } else if (kind != kClearRun) {
+            if (len < 4)  // the soft rims of a picture: a pixel or two
+                compositeLoop<Tinted, Additive>(dst + i, src + i, nullptr, len, tint);
+            else
+#if KV_SPANS_SSE2
+                compositeSse2<Tinted, Additive>(dst + i, src + i, nullptr, len, tint);
+#elif KV_SPANS_NEON
+                compositeNeon<Tinted, Additive>(dst + i, src + i, nullptr, len, tint);
+#else
+                compositeLoop<Tinted, Additive>(dst + i, src + i, nullptr, len, tint);
+#endif
+        }
+        i += len;
+    }
+}
+
+}  // namespace
+
+void compositeTexels(uint32_t* dst, const uint32_t* src, const uint8_t* runs, const uint8_t* mask,
+                     int n, const Tint& tint, bool additive) {
+    if (mask || !runs) {
+        compositeRow(dst, src, mask, n, tint, additive);
+        return;
+    }
+    if (!tint.identity())
+        additive ? compositeTexelRuns<true, true>(dst, src, runs, n, tint)
+                 : compositeTexelRuns<true, false>(dst, src, runs, n, tint);
+    else
+        additive ? compositeTexelRuns<false, true>(dst, src, runs, n, tint)
+                 : compositeTexelRuns<false, false>(dst, src, runs, n, tint);
+}
+
+void compositeTexelRows(uint32_t* dst, ptrdiff_t dstStride, const uint32_t* src,
+                        const uint8_t* runs, ptrdiff_t srcStride, int rows, int n, const Tint& tint,
+                        bool additive) {
+    if (!runs) {
+        for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride)
+            compositeRow(dst, src, nullptr, n, tint, additive);
+        return;
+    }
+    auto each = [&](auto&& row) {
+        for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride, runs += srcStride)
+            row(dst, src, runs);
+    };
+    if (!tint.identity()) {
+        if (additive)
+            each([&](uint32_t* d, const uint32_t* t, const uint8_t* r) {
+                compositeTexelRuns<true, true>(d, t, r, n, tint);
+            });
+        else
+            each([&](uint32_t* d, const uint32_t* t, const uint8_t* r) {
+                compositeTexelRuns<true, false>(d, t, r, n, tint);
+            });
+    } else {
+        if (additive)
+            each([&](uint32_t* d, const uint32_t* t, const uint8_t* r) {
+                compositeTexelRuns<false, true>(d, t, r, n, tint);
+            });
+        else
+            each([&](uint32_t* d, const uint32_t* t, const uint8_t* r) {
+                compositeTexelRuns<false, false>(d, t, r, n, tint);
+            });
+    }
+}
+
 void texturedSpanScalar(bool bilinear, uint32_t* dst, const uint8_t* mask, int n, int64_t u,
                         int64_t v, int64_t du, int64_t dv, const Sampler& s, const Tint& tint,
                         bool additive) {

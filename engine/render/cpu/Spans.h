@@ -4,6 +4,7 @@
 // premultiplied (TexelCache); the frame is opaque, render targets hold straight alpha.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/render/cpu/Surface.h"
@@ -15,6 +16,7 @@ namespace kv::cpu {
 // so neighbouring pictures of a sheet never bleed in.
 struct Sampler {
     const uint32_t* texels = nullptr;
+    const uint8_t* runs = nullptr;  // the texels' opacity runs (texelRuns), same layout, or null
     int stride = 0;
     int64_t umin = 0, umax = 0, vmin = 0, vmax = 0;
     int xlast = 0, ylast = 0;  // last texel index of the window
@@ -86,6 +88,22 @@ void sampleRow(bool bilinear, uint32_t* out, int n, int64_t u, int64_t v, int64_
 // and masked (0 = keep the destination).
 void compositeRow(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int n, const Tint& tint,
                   bool additive);
+// Opacity runs of a row of premultiplied texels, one byte per texel: the kind of run the texel
+// is in (bits 6-7: kSoftRun, kOpaqueRun, kClearRun) and how many texels of it are left from
+// there (bits 0-5, 1..63). Opaque and clear stretches shorter than 8 texels count as soft, so
+// following the runs never costs more than the 4-pixel loop.
+constexpr uint8_t kSoftRun = 0, kOpaqueRun = 1, kClearRun = 2;
+void texelRuns(const uint32_t* row, int width, uint8_t* runs);
+// compositeRow for texels read in place (upright at their own size), following their runs:
+// clear runs are skipped and opaque ones copied where that is what compositing gives.
+void compositeTexels(uint32_t* dst, const uint32_t* src, const uint8_t* runs, const uint8_t* mask,
+                     int n, const Tint& tint, bool additive);
+// compositeTexels over `rows` rows of `n` pixels; row strides in pixels and texels (the texel
+// stride may be negative: flipped pictures).
+void compositeTexelRows(uint32_t* dst, ptrdiff_t dstStride, const uint32_t* src,
+                        const uint8_t* runs, ptrdiff_t srcStride, int rows, int n, const Tint& tint,
+                        bool additive);
+
 // One run of a textured draw: sampleRow and compositeRow together. A bilinear run reads the
 // pixels whose texel footprint lies inside the window without clamping, fetching and blending
 // four at a time (an upright run, dv = 0, reads its two texel rows with one weight); the clamped

@@ -1,5 +1,6 @@
 #include "engine/render/cpu/TexelCache.h"
 
+#include "engine/render/cpu/Spans.h"
 #include "engine/render/cpu/Surface.h"
 
 namespace kv::cpu {
@@ -36,6 +37,11 @@ const TexelImage* TexelCache::get(Texture2D* texture) {
     e.image.width = texture->pixelsWide();
     e.image.height = texture->pixelsHigh();
     premultiply(px, size_t(e.image.width) * size_t(e.image.height), e.image.texels);
+    e.image.runs.resize(e.image.texels.size());
+    for (int y = 0; y < e.image.height; ++y) {
+        size_t row = size_t(y) * size_t(e.image.width);
+        texelRuns(e.image.texels.data() + row, e.image.width, e.image.runs.data() + row);
+    }
     return &e.image;
 }
 

@@ -14,6 +14,7 @@ struct TexelImage {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> texels;
+    std::vector<uint8_t> runs;  // opacity runs of each row (texelRuns)
 };
 
 // Premultiplied copies of the textures drawn, kept while anything else holds the texture and
