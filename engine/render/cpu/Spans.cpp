@@ -285,6 +285,83 @@ void bilinearRunSse2(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64
     }
 }
 
+// Each texel column of a pair of rows weighted down (the first lerp of lerpPacked), packed.
+inline void columnsSse2(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int count,
+                        __m128i wy0, __m128i wy1, uint32_t fy) {
+    const __m128i zero = _mm_setzero_si128();
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + j));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + j));
+        __m128i lo = lerp16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wy0, wy1);
+        __m128i hi = lerp16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), wy0, wy1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(lo, hi));
+    }
+    for (; j < count; ++j) out[j] = lerpPacked(top[j], bottom[j], fy);
+}
+
+// An upright bilinear run (dv = 0) reading at most two texels a pixel, inside the window: the
+// columns under a stretch of pixels are weighted down once (upscaled pictures share them),
+// then each pixel lerps its two columns across and is blended, four at a time.
+template <bool Tinted, bool Additive>
+void uprightRunSse2(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v, int64_t du,
+                    const Sampler& s, const Tint& tint) {
+    const __m128i t = tintVector(tint);
+    const __m128i w256 = _mm_set1_epi16(256);
+    const __m128i low = _mm_set1_epi32(0xFF);
+    int64_t cv = std::clamp(v, s.vmin, s.vmax);
+    int iy = int(cv >> 16);
+    uint32_t fy = uint32_t(cv >> 8) & 0xFF;
+    const uint32_t* top = s.texels + size_t(iy) * size_t(s.stride);
+    const uint32_t* bottom = iy < s.ylast ? top + s.stride : top;
+    const __m128i wy1 = _mm_set1_epi16(short(fy)), wy0 = _mm_sub_epi16(w256, wy1);
+    constexpr int kPixels = 128;
+    uint32_t cols[2 * kPixels + 8];
+    const __m128i ustep = _mm_set1_epi32(int(uint32_t(4 * du)));
+    int i = 0;
+    while (i + 4 <= n) {
+        const int m = std::min(kPixels, (n - i) & ~3);
+        int64_t ua = u + du * i, ub = u + du * (i + m - 1);
+        int c0 = int(std::min(ua, ub) >> 16), c1 = int(std::max(ua, ub) >> 16) + 1;
+        columnsSse2(cols, top + c0, bottom + c0, c1 - c0 + 1, wy0, wy1, fy);
+        __m128i ux = _mm_set_epi32(int(uint32_t(ua + 3 * du)), int(uint32_t(ua + 2 * du)),
+                                   int(uint32_t(ua + du)), int(uint32_t(ua)));
+        int64_t uk = ua;
+        for (int end = i + m; i < end; i += 4, ux = _mm_add_epi32(ux, ustep)) {
+            uint32_t m4 = 0xFFFFFFFFu;
+            if (mask) {
+                std::memcpy(&m4, mask + i, 4);
+                if (m4 == 0) {
+                    uk += 4 * du;
+                    continue;
+                }
+            }
+            __m128i c[4];
+            for (int k = 0; k < 4; ++k, uk += du) c[k] = texelPair(cols + (int(uk >> 16) - c0));
+            __m128i fx = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(ux, 8), low), low);
+            fx = _mm_unpacklo_epi16(fx, fx);
+            __m128i wr01 = _mm_unpacklo_epi32(fx, fx), wr23 = _mm_unpackhi_epi32(fx, fx);
+            __m128i h01 = lerp16(_mm_unpacklo_epi64(c[0], c[1]), _mm_unpackhi_epi64(c[0], c[1]),
+                                 _mm_sub_epi16(w256, wr01), wr01);
+            __m128i h23 = lerp16(_mm_unpacklo_epi64(c[2], c[3]), _mm_unpackhi_epi64(c[2], c[3]),
+                                 _mm_sub_epi16(w256, wr23), wr23);
+            __m128i px = _mm_packus_epi16(h01, h23);
+            if (m4 != 0xFFFFFFFFu) {
+                uint32_t four[4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(four), px);
+                compositeLoop<Tinted, Additive>(dst + i, four, mask + i, 4, tint);
+                continue;
+            }
+            composite4Sse2<Tinted, Additive>(dst + i, px, t);
+        }
+    }
+    if (i < n) {
+        uint32_t rest[4];
+        sampleLoop<true>(rest, n - i, u + du * i, v, du, 0, s);
+        compositeLoop<Tinted, Additive>(dst + i, rest, mask ? mask + i : nullptr, n - i, tint);
+    }
+}
+
 #elif KV_SPANS_NEON
 
 // Bilinear in 16-bit lanes: a weighted pair of channels is at most 255 * 256, so each lerp of
@@ -456,6 +533,83 @@ void bilinearRunNeon(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64
     if (i < n) {
         uint32_t rest[4];
         sampleLoop<true>(rest, n - i, u, v, du, dv, s);
+        compositeLoop<Tinted, Additive>(dst + i, rest, mask ? mask + i : nullptr, n - i, tint);
+    }
+}
+
+// Each texel column of a pair of rows weighted down (the first lerp of lerpPacked), packed.
+inline void columnsNeon(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int count,
+                        uint16x8_t wy0, uint16x8_t wy1, uint32_t fy) {
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        uint8x16_t a = vld1q_u8(reinterpret_cast<const uint8_t*>(top + j));
+        uint8x16_t b = vld1q_u8(reinterpret_cast<const uint8_t*>(bottom + j));
+        uint16x8_t lo = lerp16(vmovl_u8(vget_low_u8(a)), vmovl_u8(vget_low_u8(b)), wy0, wy1);
+        uint16x8_t hi = lerp16(vmovl_u8(vget_high_u8(a)), vmovl_u8(vget_high_u8(b)), wy0, wy1);
+        vst1q_u8(reinterpret_cast<uint8_t*>(out + j), vcombine_u8(vmovn_u16(lo), vmovn_u16(hi)));
+    }
+    for (; j < count; ++j) out[j] = lerpPacked(top[j], bottom[j], fy);
+}
+
+// An upright bilinear run (dv = 0) reading at most two texels a pixel, inside the window: the
+// columns under a stretch of pixels are weighted down once (upscaled pictures share them),
+// then each pixel lerps its two columns across and is blended, four at a time.
+template <bool Tinted, bool Additive>
+void uprightRunNeon(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v, int64_t du,
+                    const Sampler& s, const Tint& tint) {
+    const uint16x8_t t = tintVector(tint);
+    const uint16x8_t w256 = vdupq_n_u16(256);
+    int64_t cv = std::clamp(v, s.vmin, s.vmax);
+    int iy = int(cv >> 16);
+    uint32_t fy = uint32_t(cv >> 8) & 0xFF;
+    const uint32_t* top = s.texels + size_t(iy) * size_t(s.stride);
+    const uint32_t* bottom = iy < s.ylast ? top + s.stride : top;
+    const uint16x8_t wy1 = vdupq_n_u16(uint16_t(fy)), wy0 = vsubq_u16(w256, wy1);
+    constexpr int kPixels = 128;
+    uint32_t cols[2 * kPixels + 8];
+    int i = 0;
+    while (i + 4 <= n) {
+        const int m = std::min(kPixels, (n - i) & ~3);
+        int64_t ua = u + du * i, ub = u + du * (i + m - 1);
+        int c0 = int(std::min(ua, ub) >> 16), c1 = int(std::max(ua, ub) >> 16) + 1;
+        columnsNeon(cols, top + c0, bottom + c0, c1 - c0 + 1, wy0, wy1, fy);
+        int64_t uk = ua;
+        for (int end = i + m; i < end; i += 4) {
+            uint32_t m4 = 0xFFFFFFFFu;
+            if (mask) {
+                std::memcpy(&m4, mask + i, 4);
+                if (m4 == 0) {
+                    uk += 4 * du;
+                    continue;
+                }
+            }
+            uint16x8_t c[4];
+            uint16_t fx[4];
+            for (int k = 0; k < 4; ++k, uk += du) {
+                fx[k] = uint16_t(uk >> 8) & 0xFF;
+                c[k] = texelPair(cols + (int(uk >> 16) - c0));
+            }
+            uint16x8_t wr01 = vcombine_u16(vdup_n_u16(fx[0]), vdup_n_u16(fx[1]));
+            uint16x8_t wr23 = vcombine_u16(vdup_n_u16(fx[2]), vdup_n_u16(fx[3]));
+            uint16x8_t h01 = lerp16(vcombine_u16(vget_low_u16(c[0]), vget_low_u16(c[1])),
+                                    vcombine_u16(vget_high_u16(c[0]), vget_high_u16(c[1])),
+                                    vsubq_u16(w256, wr01), wr01);
+            uint16x8_t h23 = lerp16(vcombine_u16(vget_low_u16(c[2]), vget_low_u16(c[3])),
+                                    vcombine_u16(vget_high_u16(c[2]), vget_high_u16(c[3])),
+                                    vsubq_u16(w256, wr23), wr23);
+            uint8x16_t px = vcombine_u8(vmovn_u16(h01), vmovn_u16(h23));
+            if (m4 != 0xFFFFFFFFu) {
+                uint32_t four[4];
+                vst1q_u8(reinterpret_cast<uint8_t*>(four), px);
+                compositeLoop<Tinted, Additive>(dst + i, four, mask + i, 4, tint);
+                continue;
+            }
+            composite4Neon<Tinted, Additive>(dst + i, px, t);
+        }
+    }
+    if (i < n) {
+        uint32_t rest[4];
+        sampleLoop<true>(rest, n - i, u + du * i, v, du, 0, s);
         compositeLoop<Tinted, Additive>(dst + i, rest, mask ? mask + i : nullptr, n - i, tint);
     }
 }
@@ -668,15 +822,58 @@ void rowLoops(bool bilinear, uint32_t* dst, const uint8_t* mask, int n, int64_t 
 
 #if KV_SPANS_SSE2 || KV_SPANS_NEON
 template <bool Tinted, bool Additive>
-void bilinearRun(bool upright, uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v,
-                 int64_t du, int64_t dv, const Sampler& s, const Tint& tint) {
+void bilinearMiddle(bool upright, uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v,
+                    int64_t du, int64_t dv, const Sampler& s, const Tint& tint) {
+    // Upright runs reading at most two texels a pixel share their texel columns.
+    const bool columns = upright && du >= -(2 << 16) && du <= (2 << 16);
 #if KV_SPANS_SSE2
-    upright ? bilinearRunSse2<Tinted, Additive, true>(dst, mask, n, u, v, du, dv, s, tint)
-            : bilinearRunSse2<Tinted, Additive, false>(dst, mask, n, u, v, du, dv, s, tint);
+    if (columns)
+        uprightRunSse2<Tinted, Additive>(dst, mask, n, u, v, du, s, tint);
+    else if (upright)
+        bilinearRunSse2<Tinted, Additive, true>(dst, mask, n, u, v, du, dv, s, tint);
+    else
+        bilinearRunSse2<Tinted, Additive, false>(dst, mask, n, u, v, du, dv, s, tint);
 #else
-    upright ? bilinearRunNeon<Tinted, Additive, true>(dst, mask, n, u, v, du, dv, s, tint)
-            : bilinearRunNeon<Tinted, Additive, false>(dst, mask, n, u, v, du, dv, s, tint);
+    if (columns)
+        uprightRunNeon<Tinted, Additive>(dst, mask, n, u, v, du, s, tint);
+    else if (upright)
+        bilinearRunNeon<Tinted, Additive, true>(dst, mask, n, u, v, du, dv, s, tint);
+    else
+        bilinearRunNeon<Tinted, Additive, false>(dst, mask, n, u, v, du, dv, s, tint);
 #endif
+}
+
+// One texel value over a run (the clamped ends of an upright run), as compositeLoop does it.
+template <bool Tinted, bool Additive>
+void compositeSame(uint32_t* dst, const uint8_t* mask, int n, uint32_t p, const Tint& tint) {
+    if constexpr (Tinted) p = applyTint(p, tint);
+    if (!(p >> 24)) return;
+    for (int i = 0; i < n; ++i) {
+        if (mask && !mask[i]) continue;
+        dst[i] = Additive ? addOpaque(dst[i], p) : overOpaque(dst[i], p);
+    }
+}
+
+// A bilinear run whose pixels [a, b) read inside the window. Before and after that an upright
+// run reads one clamped texel column, fx = 0: a single value each.
+template <bool Tinted, bool Additive>
+void bilinearSpan(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v, int64_t du,
+                  int64_t dv, int a, int b, const Sampler& s, const Tint& tint) {
+    const bool upright = dv == 0;
+    auto end = [&](int from, int to) {
+        if (from >= to) return;
+        const uint8_t* m = mask ? mask + from : nullptr;
+        if (upright)
+            compositeSame<Tinted, Additive>(dst + from, m, to - from,
+                                            sample<true>(s, u + du * from, v), tint);
+        else
+            rowLoops(true, dst + from, m, to - from, u + du * from, v + dv * from, du, dv, s, tint,
+                     Additive);
+    };
+    end(0, a);
+    bilinearMiddle<Tinted, Additive>(upright, dst + a, mask ? mask + a : nullptr, b - a, u + du * a,
+                                     v + dv * a, du, dv, s, tint);
+    end(b, n);
 }
 #endif
 
@@ -690,23 +887,15 @@ void texturedSpan(bool bilinear, uint32_t* dst, const uint8_t* mask, int n, int6
         // window; an upright run reads one clamped pair of rows throughout.
         int64_t first = 0, last = n;
         keepWithin(u, du, s.umin, (int64_t(s.xlast) << 16) - 1, first, last);
-        const bool upright = dv == 0;
-        if (!upright) keepWithin(v, dv, s.vmin, (int64_t(s.ylast) << 16) - 1, first, last);
+        if (dv != 0) keepWithin(v, dv, s.vmin, (int64_t(s.ylast) << 16) - 1, first, last);
         if (first < last) {
             int a = int(first), b = int(last);
-            rowLoops(true, dst, mask, a, u, v, du, dv, s, tint, additive);
-            uint32_t* d = dst + a;
-            const uint8_t* m = mask ? mask + a : nullptr;
-            int64_t ua = u + du * a, va = v + dv * a;
-            bool tinted = !tint.identity();
-            if (tinted)
-                additive ? bilinearRun<true, true>(upright, d, m, b - a, ua, va, du, dv, s, tint)
-                         : bilinearRun<true, false>(upright, d, m, b - a, ua, va, du, dv, s, tint);
+            if (!tint.identity())
+                additive ? bilinearSpan<true, true>(dst, mask, n, u, v, du, dv, a, b, s, tint)
+                         : bilinearSpan<true, false>(dst, mask, n, u, v, du, dv, a, b, s, tint);
             else
-                additive ? bilinearRun<false, true>(upright, d, m, b - a, ua, va, du, dv, s, tint)
-                         : bilinearRun<false, false>(upright, d, m, b - a, ua, va, du, dv, s, tint);
-            rowLoops(true, dst + b, mask ? mask + b : nullptr, n - b, u + du * b, v + dv * b, du,
-                     dv, s, tint, additive);
+                additive ? bilinearSpan<false, true>(dst, mask, n, u, v, du, dv, a, b, s, tint)
+                         : bilinearSpan<false, false>(dst, mask, n, u, v, du, dv, a, b, s, tint);
             return;
         }
     }
