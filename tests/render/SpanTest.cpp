@@ -111,6 +111,42 @@ TEST(SpanTest, TexturedRunsGiveTheReferenceBytes) {
     }
 }
 
+// Upright rows sharing their texel columns, against each row's plain loops.
+TEST(SpanTest, UprightRowsGiveTheReferenceBytes) {
+    std::mt19937 rng(5);
+    const int w = 300, h = 12;
+    std::vector<uint32_t> texels = randomTexels(rng, w * h);
+    Sampler s;
+    s.texels = texels.data();
+    s.stride = w;
+    s.xlast = w - 2;
+    s.ylast = h - 1;
+    s.umin = 1 << 16;
+    s.vmin = 0;
+    s.umax = int64_t(s.xlast) << 16;
+    s.vmax = int64_t(s.ylast) << 16;
+    std::uniform_int_distribution<int64_t> coord(-(4 << 16), 300 << 16), row(-(2 << 16), 13 << 16);
+    for (int round = 0; round < 60; ++round) {
+        const int n = 1 + int(rng() % 400), rows = 1 + int(rng() % 5);
+        int64_t u = coord(rng) / (round % 4 + 1);
+        int64_t du = int64_t(rng() % (5 << 15)) - (5 << 14);  // -1.25 .. 1.25 texels
+        if (round % 7 == 0) du = 3 << 16;                     // steeper than two texels a pixel
+        std::vector<int64_t> v(rows);
+        for (auto& r : v) r = row(rng);
+        Tint tint = round % 2 ? Tint{} : Tint{100, 120, 200, 200};
+        std::vector<uint32_t> dst = randomTexels(rng, size_t(n) * rows);
+        for (auto& d : dst) d |= 0xFF000000;
+        for (bool additive : {false, true}) {
+            std::vector<uint32_t> a = dst, b = dst;
+            uprightRows(a.data(), n, rows, v.data(), n, u, du, s, tint, additive);
+            for (int r = 0; r < rows; ++r)
+                texturedSpanScalar(true, b.data() + size_t(r) * n, nullptr, n, u, v[r], du, 0, s,
+                                   tint, additive);
+            ASSERT_EQ(a, b) << "round " << round << " additive " << additive;
+        }
+    }
+}
+
 TEST(SpanTest, OverKeepsOpaqueAndClearSourcesExact) {
     const uint32_t dst = packRGBA(10, 20, 30, 255);
     EXPECT_EQ(overOpaque(dst, packRGBA(200, 100, 50, 255)), packRGBA(200, 100, 50, 255));

@@ -384,7 +384,21 @@ void CpuSink::drawTextured(const Poly& poly, int n, const TexDraw& d, bool axisR
     // ... and a whole rectangle of them at once when every row starts on the same texel column.
     const bool blockInPlace = fast && inPlace && n == 4 && wholePixelRect(poly.data()) && !mask &&
                               start.exact && start.uy == 0 && start.vy % 65536 == 0;
+    // Upright and filtered, u the same on every row: the rows share their columns and weights.
+    const bool blockUpright = fast && d.bilinear && n == 4 && wholePixelRect(poly.data()) &&
+                              !mask && dv == 0 && d.m[1] == 0.0;
     submit(box, [=](const IRect& rows) {
+        if (blockUpright) {
+            int64_t u, v, vs[64];
+            start.at(rows.y0, rows.x0, u, v);
+            for (int y = rows.y0; y < rows.y1; y += 64) {
+                int count = std::min(64, rows.y1 - y);
+                for (int r = 0; r < count; ++r) start.at(y + r, rows.x0, v, vs[r]);
+                uprightRows(s.row(y) + rows.x0, s.width, count, vs, rows.x1 - rows.x0, u, du,
+                            d.sampler, d.tint, additive);
+            }
+            return;
+        }
         if (blockInPlace) {
             int64_t u, v, ulast, vlast;
             start.at(rows.y0, rows.x0, u, v);

@@ -362,6 +362,47 @@ void uprightRunSse2(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_
     }
 }
 
+// Upright rows whose pixels [0, n) all read inside the window with the same columns and weights
+// across (n a multiple of 4, at most kRowsPixels, at most two texels a pixel); rows differ in v.
+constexpr int kRowsPixels = 256;
+template <bool Tinted, bool Additive>
+void uprightRowsSse2(uint32_t* dst, ptrdiff_t dstStride, int rows, const int64_t* v, int n,
+                     int64_t u, int64_t du, const Sampler& s, const Tint& tint) {
+    const __m128i t = tintVector(tint);
+    const __m128i w256 = _mm_set1_epi16(256);
+    int64_t ulast = u + du * (n - 1);
+    const int c0 = int(std::min(u, ulast) >> 16), c1 = int(std::max(u, ulast) >> 16) + 1;
+    int32_t at[kRowsPixels];
+    __m128i wl[kRowsPixels / 2], wr[kRowsPixels / 2];
+    for (int i = 0; i < n; i += 2) {
+        int64_t ua = u + du * i, ub = ua + du;
+        at[i] = int(ua >> 16) - c0;
+        at[i + 1] = int(ub >> 16) - c0;
+        short fa = short((ua >> 8) & 0xFF), fb = short((ub >> 8) & 0xFF);
+        wr[i / 2] = _mm_set_epi16(fb, fb, fb, fb, fa, fa, fa, fa);
+        wl[i / 2] = _mm_sub_epi16(w256, wr[i / 2]);
+    }
+    uint32_t cols[2 * kRowsPixels + 8];
+    for (int r = 0; r < rows; ++r, dst += dstStride) {
+        int64_t cv = std::clamp(v[r], s.vmin, s.vmax);
+        int iy = int(cv >> 16);
+        uint32_t fy = uint32_t(cv >> 8) & 0xFF;
+        const uint32_t* top = s.texels + size_t(iy) * size_t(s.stride);
+        const uint32_t* bottom = iy < s.ylast ? top + s.stride : top;
+        const __m128i wy1 = _mm_set1_epi16(short(fy)), wy0 = _mm_sub_epi16(w256, wy1);
+        columnsSse2(cols, top + c0, bottom + c0, c1 - c0 + 1, wy0, wy1, fy);
+        for (int i = 0; i < n; i += 4) {
+            __m128i a = texelPair(cols + at[i]), b = texelPair(cols + at[i + 1]);
+            __m128i c = texelPair(cols + at[i + 2]), d = texelPair(cols + at[i + 3]);
+            __m128i h01 =
+                lerp16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), wl[i / 2], wr[i / 2]);
+            __m128i h23 = lerp16(_mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d), wl[i / 2 + 1],
+                                 wr[i / 2 + 1]);
+            composite4Sse2<Tinted, Additive>(dst + i, _mm_packus_epi16(h01, h23), t);
+        }
+    }
+}
+
 #elif KV_SPANS_NEON
 
 // Bilinear in 16-bit lanes: a weighted pair of channels is at most 255 * 256, so each lerp of
@@ -611,6 +652,50 @@ void uprightRunNeon(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_
         uint32_t rest[4];
         sampleLoop<true>(rest, n - i, u + du * i, v, du, 0, s);
         compositeLoop<Tinted, Additive>(dst + i, rest, mask ? mask + i : nullptr, n - i, tint);
+    }
+}
+
+// Upright rows whose pixels [0, n) all read inside the window with the same columns and weights
+// across (n a multiple of 4, at most kRowsPixels, at most two texels a pixel); rows differ in v.
+constexpr int kRowsPixels = 256;
+template <bool Tinted, bool Additive>
+void uprightRowsNeon(uint32_t* dst, ptrdiff_t dstStride, int rows, const int64_t* v, int n,
+                     int64_t u, int64_t du, const Sampler& s, const Tint& tint) {
+    const uint16x8_t t = tintVector(tint);
+    const uint16x8_t w256 = vdupq_n_u16(256);
+    int64_t ulast = u + du * (n - 1);
+    const int c0 = int(std::min(u, ulast) >> 16), c1 = int(std::max(u, ulast) >> 16) + 1;
+    int32_t at[kRowsPixels];
+    uint16x8_t wl[kRowsPixels / 2], wr[kRowsPixels / 2];
+    for (int i = 0; i < n; i += 2) {
+        int64_t ua = u + du * i, ub = ua + du;
+        at[i] = int(ua >> 16) - c0;
+        at[i + 1] = int(ub >> 16) - c0;
+        uint16_t fa = uint16_t((ua >> 8) & 0xFF), fb = uint16_t((ub >> 8) & 0xFF);
+        wr[i / 2] = vcombine_u16(vdup_n_u16(fa), vdup_n_u16(fb));
+        wl[i / 2] = vsubq_u16(w256, wr[i / 2]);
+    }
+    uint32_t cols[2 * kRowsPixels + 8];
+    for (int r = 0; r < rows; ++r, dst += dstStride) {
+        int64_t cv = std::clamp(v[r], s.vmin, s.vmax);
+        int iy = int(cv >> 16);
+        uint32_t fy = uint32_t(cv >> 8) & 0xFF;
+        const uint32_t* top = s.texels + size_t(iy) * size_t(s.stride);
+        const uint32_t* bottom = iy < s.ylast ? top + s.stride : top;
+        const uint16x8_t wy1 = vdupq_n_u16(uint16_t(fy)), wy0 = vsubq_u16(w256, wy1);
+        columnsNeon(cols, top + c0, bottom + c0, c1 - c0 + 1, wy0, wy1, fy);
+        for (int i = 0; i < n; i += 4) {
+            uint16x8_t a = texelPair(cols + at[i]), b = texelPair(cols + at[i + 1]);
+            uint16x8_t c = texelPair(cols + at[i + 2]), d = texelPair(cols + at[i + 3]);
+            uint16x8_t h01 =
+                lerp16(vcombine_u16(vget_low_u16(a), vget_low_u16(b)),
+                       vcombine_u16(vget_high_u16(a), vget_high_u16(b)), wl[i / 2], wr[i / 2]);
+            uint16x8_t h23 = lerp16(vcombine_u16(vget_low_u16(c), vget_low_u16(d)),
+                                    vcombine_u16(vget_high_u16(c), vget_high_u16(d)), wl[i / 2 + 1],
+                                    wr[i / 2 + 1]);
+            composite4Neon<Tinted, Additive>(dst + i, vcombine_u8(vmovn_u16(h01), vmovn_u16(h23)),
+                                             t);
+        }
     }
 }
 
@@ -875,6 +960,42 @@ void bilinearSpan(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t 
                                      v + dv * a, du, dv, s, tint);
     end(b, n);
 }
+
+// Unmasked upright rows (see uprightRows): the clamped ends one texel value a row, the middle
+// in passes that share their columns and weights, a last few pixels the plain way.
+template <bool Tinted, bool Additive>
+void uprightRowsOf(uint32_t* dst, ptrdiff_t dstStride, int rows, const int64_t* v, int n, int64_t u,
+                   int64_t du, const Sampler& s, const Tint& tint) {
+    int64_t first = 0, last = n;
+    keepWithin(u, du, s.umin, (int64_t(s.xlast) << 16) - 1, first, last);
+    if (first >= last || du < -(2 << 16) || du > (2 << 16)) {
+        for (int r = 0; r < rows; ++r)
+            texturedSpan(true, dst + r * dstStride, nullptr, n, u, v[r], du, 0, s, tint, Additive);
+        return;
+    }
+    const int a = int(first), b = int(last), whole = a + ((b - a) & ~3);
+    for (int r = 0; r < rows; ++r) {
+        uint32_t* row = dst + r * dstStride;
+        compositeSame<Tinted, Additive>(row, nullptr, a, sample<true>(s, u, v[r]), tint);
+        compositeSame<Tinted, Additive>(row + b, nullptr, n - b, sample<true>(s, u + du * b, v[r]),
+                                        tint);
+        if (whole < b) {
+            uint32_t rest[4];
+            sampleLoop<true>(rest, b - whole, u + du * whole, v[r], du, 0, s);
+            compositeLoop<Tinted, Additive>(row + whole, rest, nullptr, b - whole, tint);
+        }
+    }
+    for (int p = a; p < whole; p += kRowsPixels) {
+        int len = std::min(kRowsPixels, whole - p);
+#if KV_SPANS_SSE2
+        uprightRowsSse2<Tinted, Additive>(dst + p, dstStride, rows, v, len, u + du * p, du, s,
+                                          tint);
+#else
+        uprightRowsNeon<Tinted, Additive>(dst + p, dstStride, rows, v, len, u + du * p, du, s,
+                                          tint);
+#endif
+    }
+}
 #endif
 
 }  // namespace
@@ -901,6 +1022,21 @@ void texturedSpan(bool bilinear, uint32_t* dst, const uint8_t* mask, int n, int6
     }
 #endif
     rowLoops(bilinear, dst, mask, n, u, v, du, dv, s, tint, additive);
+}
+
+void uprightRows(uint32_t* dst, ptrdiff_t dstStride, int rows, const int64_t* v, int n, int64_t u,
+                 int64_t du, const Sampler& s, const Tint& tint, bool additive) {
+#if KV_SPANS_SSE2 || KV_SPANS_NEON
+    if (!tint.identity())
+        additive ? uprightRowsOf<true, true>(dst, dstStride, rows, v, n, u, du, s, tint)
+                 : uprightRowsOf<true, false>(dst, dstStride, rows, v, n, u, du, s, tint);
+    else
+        additive ? uprightRowsOf<false, true>(dst, dstStride, rows, v, n, u, du, s, tint)
+                 : uprightRowsOf<false, false>(dst, dstStride, rows, v, n, u, du, s, tint);
+#else
+    for (int r = 0; r < rows; ++r)
+        texturedSpan(true, dst + r * dstStride, nullptr, n, u, v[r], du, 0, s, tint, additive);
+#endif
 }
 
 uint32_t blendAny(uint32_t dst, const Rgba& src, const BlendFunc& blend, bool opaqueDst) {

@@ -110,6 +110,11 @@ void compositeTexelRows(uint32_t* dst, ptrdiff_t dstStride, const uint32_t* src,
 // ends of the run take the two row loops.
 void texturedSpan(bool bilinear, uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v,
                   int64_t du, int64_t dv, const Sampler& s, const Tint& tint, bool additive);
+// Bilinear rows of an upright draw that start on the same texel column (u, du the same on every
+// row; row r starts at v[r]), unmasked: texturedSpan on each, with the columns and the weights
+// across worked out once.
+void uprightRows(uint32_t* dst, ptrdiff_t dstStride, int rows, const int64_t* v, int n, int64_t u,
+                 int64_t du, const Sampler& s, const Tint& tint, bool additive);
 // The plain versions of the three: the reference for the vector loops, and what runs without
 // SSE2 or NEON.
 void sampleRowScalar(bool bilinear, uint32_t* out, int n, int64_t u, int64_t v, int64_t du,
