@@ -223,7 +223,7 @@ void CpuSink::finish() {
     if (!jobs_.empty()) {
         // Bands of rows, several per thread so that busy regions spread out.
         const int height = target_.surface.height;
-        const int bands = std::min(height, pool_->threads() * 4);
+        const int bands = std::min(height, pool_->threads() * 8);
         const int rows = (height + bands - 1) / bands;
         pool_->run(bands, [&](int band) {
             IRect slice{0, band * rows, target_.surface.width, std::min(height, (band + 1) * rows)};

@@ -72,9 +72,11 @@ void compositeLoop(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int 
 #if KV_SPANS_SSE2 || KV_SPANS_NEON
 // The indices [first, last) narrowed to those i with lo <= a + b i <= hi.
 void keepWithin(int64_t a, int64_t b, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
-    auto floorDiv = [](int64_t x, int64_t y) {  // y > 0
-        int64_t q = x / y;
-        return (x % y != 0 && x < 0) ? q - 1 : q;
+    auto floorDiv = [](int64_t x, int64_t y) {  // y > 0; the quotient in double, then exact
+        int64_t q = int64_t(double(x) / double(y));
+        while (q * y > x) --q;
+        while ((q + 1) * y <= x) ++q;
+        return q;
     };
     if (b == 0) {
         if (a < lo || a > hi) last = first;
