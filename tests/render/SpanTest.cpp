@@ -111,6 +111,43 @@ TEST(SpanTest, TexturedRunsGiveTheReferenceBytes) {
     }
 }
 
+// Texels read in place through their opacity runs (long opaque and clear stretches, short ones,
+// soft rims), from any start inside a row, against the plain composite loop.
+TEST(SpanTest, TexelRunsGiveTheReferenceBytes) {
+    std::mt19937 rng(3);
+    const int w = 200;
+    std::vector<uint32_t> row = randomTexels(rng, w);
+    for (int i = 0; i < w;) {  // stretches of 1..40 texels of one kind
+        int len = 1 + int(rng() % 40), kind = int(rng() % 3);
+        for (int k = i; k < std::min(w, i + len); ++k)
+            row[k] = kind == 0 ? 0 : kind == 1 ? row[k] | 0xFF000000 : row[k];
+        i += len;
+    }
+    std::vector<uint8_t> runs(w);
+    texelRuns(row.data(), w, runs.data());
+    for (int i = 0; i < w; ++i) {
+        int left = runs[i] & 63;
+        ASSERT_GE(left, 1);
+        ASSERT_LE(i + left, w);
+    }
+    for (int round = 0; round < 200; ++round) {
+        int at = int(rng() % w), n = 1 + int(rng() % (w - at));
+        Tint tint = round % 3 ? Tint{} : Tint{90, 128, 200, 256 - round % 50};
+        std::vector<uint32_t> dst = randomTexels(rng, n);
+        for (auto& d : dst) d |= 0xFF000000;
+        for (bool additive : {false, true}) {
+            std::vector<uint32_t> a = dst, b = dst, c = dst;
+            compositeTexels(a.data(), row.data() + at, runs.data() + at, nullptr, n, tint,
+                            additive);
+            compositeTexelRows(c.data(), 0, row.data() + at, runs.data() + at, 0, 1, n, tint,
+                               additive);
+            compositeRowScalar(b.data(), row.data() + at, nullptr, n, tint, additive);
+            ASSERT_EQ(a, b) << "round " << round << " additive " << additive;
+            ASSERT_EQ(c, b) << "round " << round << " additive " << additive;
+        }
+    }
+}
+
 // Upright rows sharing their texel columns, against each row's plain loops.
 TEST(SpanTest, UprightRowsGiveTheReferenceBytes) {
     std::mt19937 rng(5);
