@@ -9,10 +9,12 @@
 // read through the bilinear filter (upright own-size sprites never are, whatever the sampling).
 // The thread rows time a frame on 4 threads against one on 1 thread of the same scene
 // ("x_1thread" = the 1-thread time over the 4-thread time). Baselines: the scene walked by the
-// null renderer, and an empty frame (clearing only). KV_BENCH_FRAMES=DIR writes the engine's
-// frame of each scene to DIR/<scene>.rgba.
+// null renderer, and an empty frame (clearing only). Every row but the thread rows runs on the
+// first CPU of the process's set: `taskset -c A-D bench_render_frame` measures them all.
+// KV_BENCH_FRAMES=DIR writes the engine's frame of each scene to DIR/<scene>.rgba.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -255,12 +257,39 @@ double differingShare(const std::vector<uint8_t>& engine, const std::vector<uint
     return n ? 100.0 * double(off) / double(n) : 0;
 }
 
+// The 1-thread rows run on the first CPU the process may use, so that `taskset -c A-D` runs
+// every row in one go: one core for those, four for the thread rows.
+class OneCore {
+public:
+    OneCore() {
+        if (sched_getaffinity(0, sizeof(saved_), &saved_) != 0) return;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &saved_)) continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            pinned_ = sched_setaffinity(0, sizeof(one), &one) == 0;
+            break;
+        }
+    }
+    ~OneCore() {
+        if (pinned_) sched_setaffinity(0, sizeof(saved_), &saved_);
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+private:
+    cpu_set_t saved_{};
+    bool pinned_ = false;
+};
+
 double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 // Engine and pixman frames interleaved; the iteration time is the engine's.
 void pairLoop(benchmark::State& state, Kind kind, int sprites, bool bilinear, int threads) {
+    OneCore pin;
     Scene* scene = buildScene(kind, sprites);
     CpuRenderer renderer;
     renderer.setSampling(bilinear ? cpu::Sampling::Bilinear : cpu::Sampling::Nearest);
@@ -302,6 +331,7 @@ void pairLoop(benchmark::State& state, Kind kind, int sprites, bool bilinear, in
 }
 
 void peerLoop(benchmark::State& state, Kind kind, int sprites, bool bilinear) {
+    OneCore pin;
     Scene* scene = buildScene(kind, sprites);
     PixmanSink peer(bilinear);
     double ms = 0;
@@ -418,6 +448,7 @@ void renderLoop(benchmark::State& state, R& renderer, Scene& scene) {
 }
 
 void BM_RenderEmptyFrame(benchmark::State& state) {
+    OneCore pin;
     Scene* scene = buildScene(Mixed, 0);
     CpuRenderer renderer;
     renderer.setThreads(1);
@@ -427,6 +458,7 @@ void BM_RenderEmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_RenderEmptyFrame)->Unit(benchmark::kMillisecond);
 
 void BM_NullWalk500Sprites(benchmark::State& state) {
+    OneCore pin;
     Scene* scene = buildScene(Mixed, kSprites);
     NullRenderer renderer;
     renderLoop(state, renderer, *scene);
