@@ -14,6 +14,7 @@
 #include "devserver/FormData.h"
 #include "devserver/LogText.h"
 #include "devserver/PlayerHandlers.h"
+#include "devserver/TeamHandlers.h"
 #include "devserver/World.h"
 #include "engine/log/Log.h"
 
@@ -140,6 +141,9 @@ DevServer::DevServer(const Config& config)
     registerRoleHandlers(protocol_, players_);
     registerCityHandlers(protocol_, players_);
     registerReplayHandlers(protocol_, replays_);
+    TeamRules teamRules;
+    if (!config.worldDir.empty()) loadTeamRules(config.worldDir, teamRules);
+    registerTeamHandlers(protocol_, players_, std::move(teamRules));
     // A login shows the player's own copy (merges stay) with the account's purchases over it.
     login_.setPlayerSource([players = players_, accounts = accounts_](int uid) {
         kv::JsonDocument data = players->loginData(uid);

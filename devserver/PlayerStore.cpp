@@ -130,6 +130,11 @@ MinePrompt PlayerStore::minePrompt(int uid, int64_t now) {
     return prompt;
 }
 
+void PlayerStore::withPlayer(int uid, const std::function<void(kv::JsonDocument&)>& fn) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fn(player(uid));
+}
+
 bool loadGemIds(const std::string& dir, PlayerStore& store) {
     kv::JsonDocument gems = readJson(inDir(dir, "gems.json"));
     if (!gems.isObject()) return false;

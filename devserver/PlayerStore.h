@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -67,6 +68,8 @@ public:
     // The occupied mine ("mine"."occupying" with an id of 0 or more, held since
     // "mine"."occupy_time"): harvestable after kMineHarvestSeconds. Not occupying: nothing.
     MinePrompt minePrompt(int uid, int64_t now);
+    // Runs `fn` on the player's own login data with the store locked (what it changes stays).
+    void withPlayer(int uid, const std::function<void(kv::JsonDocument&)>& fn);
 
 private:
     kv::JsonDocument& player(int uid);  // with the lock held

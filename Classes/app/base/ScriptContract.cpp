@@ -149,6 +149,7 @@ const SScriptModule kScriptModules[] = {
      "BattleFailedPanel: the failure screen after a battle"},
     {"ceremony/panel/role/role_list_item_pool", "the heroes' item pool"},
     {"ceremony/panel/bag/bag_item_pool", "the bag's item pool"},
+    {"ceremony/panel/bag/bag", "the bag screen (open(kind): 2 the hero cards, from the formation)"},
     {"ceremony/panel/role/equip/select_item_pool", "the equipment picker's item pool"},
 };
 const size_t kScriptModulesSize = sizeof kScriptModules / sizeof kScriptModules[0];

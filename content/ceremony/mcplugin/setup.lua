@@ -39,6 +39,7 @@ end
 
 function installPlugIns(cityImg, name, visible)
     topFrame(cityImg)
+    require('ceremony/panel/embattle/embattle_entry').install(cityImg)
     refresh()
 end
 
