@@ -1,4 +1,9 @@
-// Parses arbitrary text, reads every value through every getter and writes it back as text.
+// Parses arbitrary text, reads every value through every getter and writes it back as text. The
+// fast parser must take only texts the reference parser takes, into the same tree.
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +12,7 @@
 #include <string_view>
 
 #include "engine/json/JsonDocument.h"
+#include "engine/json/JsonParsers.h"
 #include "engine/log/Log.h"
 
 namespace {
@@ -44,12 +50,62 @@ void readAll(const kv::JsonValue& v, Sink& sink) {
     sink(uint64_t(v.memberNames().size()));
 }
 
+bool closeDoubles(double x, double y) {
+    if (x == y) return true;
+    const double scale = std::max(std::fabs(x), std::fabs(y));
+    // The reference parser's doubles can be an ulp or so off, more among the subnormals.
+    return scale < 1e-290 || std::fabs(x - y) <= 1e-12 * scale;
+}
+
+// Same kinds in the same order: names, strings and integers exactly, doubles closely.
+bool sameTree(const rapidjson::Value& a, const rapidjson::Value& b) {
+    if (a.GetType() != b.GetType()) return false;
+    if (a.IsObject()) {
+        if (a.MemberCount() != b.MemberCount()) return false;
+        for (auto m = a.MemberBegin(), n = b.MemberBegin(); m != a.MemberEnd(); ++m, ++n)
+            if (!sameTree(m->name, n->name) || !sameTree(m->value, n->value)) return false;
+        return true;
+    }
+    if (a.IsArray()) {
+        if (a.Size() != b.Size()) return false;
+        for (rapidjson::SizeType i = 0; i < a.Size(); ++i)
+            if (!sameTree(a[i], b[i])) return false;
+        return true;
+    }
+    if (a.IsString())
+        return a.GetStringLength() == b.GetStringLength() &&
+               std::memcmp(a.GetString(), b.GetString(), a.GetStringLength()) == 0;
+    if (a.IsNumber()) {
+        if (a.IsDouble() || b.IsDouble())
+            return a.IsDouble() && b.IsDouble() && closeDoubles(a.GetDouble(), b.GetDouble());
+        if (a.IsInt64() != b.IsInt64() || a.IsUint64() != b.IsUint64()) return false;
+        return a.IsInt64() ? a.GetInt64() == b.GetInt64() : a.GetUint64() == b.GetUint64();
+    }
+    return true;  // null, true, false: the type says all
+}
+
+void compareParsers(std::string_view text) {
+    rapidjson::Document fast;
+    rapidjson::Document reference;
+    std::string error;
+    const bool tookFast = kv::json::parseFast(text, fast);
+    const bool tookReference = kv::json::parseReference(text, reference, error);
+    if (!tookFast) return;  // the reference parser decides alone
+    // The reference refuses some valid numbers as too big: zeros with large exponents, and
+    // doubles next to the largest that it rounds to infinity.
+    if (!tookReference &&
+        (error.rfind("Number too big", 0) == 0 || error.rfind("number too big", 0) == 0))
+        return;
+    if (!tookReference || !sameTree(fast, reference)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (kv::setLogEcho(false), true);
     (void)quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);
+    compareParsers(text);
     kv::JsonDocument doc = kv::JsonDocument::parse(text);
     if (!doc.isValid()) return 0;
     Sink sink;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/json/JsonDocument.h"
+#include "engine/json/JsonParsers.h"
 #include "engine/log/LogCapture.h"
 
 namespace {
@@ -293,6 +294,66 @@ TEST(JsonTest, MembersFollowDocumentOrderAndFirstDuplicateWins) {
     int count = 0;
     for (kv::JsonMember m : array.members()) count += m.value.asInt();
     EXPECT_EQ(count, 0);  // an array has no members
+}
+
+// The fast parser takes valid texts into the same tree the reference parser builds (order,
+// duplicates, number kinds, escapes), also past the size from which documents get a block of
+// their own and at the nesting limit.
+TEST(JsonTest, FastAndReferenceParsersBuildTheSameTree) {
+    std::string large = "[";
+    for (int i = 0; i < 4000; ++i)
+        large += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) +
+                 R"(,"id":-1,"name":"hero_)" + std::to_string(i * 7) +
+                 R"(","long":"a text longer than the short string size","rate":0.1,"on":true})";
+    large += "]";
+    ASSERT_GT(large.size(), 100000u);
+    const std::string texts[] = {
+        R"({"b":1,"a":[true,false,null],"b":{"c":"d"},"":""})",
+        R"([0.1,0.5,-2.25,1e300,-0,-0.0,1e-400])",
+        R"([18446744073709551615,-9223372036854775808,4294967296,-2147483649,3.0,1E2])",
+        R"(["\u00e8\u8d75\ud83d\ude00","a\u0000b","\"\\\/\b\f\n\r\t","\u0001"])",
+        std::string(JsonDocument::kMaxDepth, '[') + std::string(JsonDocument::kMaxDepth, ']'),
+        " \t\r\n7 ",
+        large,
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        rapidjson::Document fast;
+        rapidjson::Document reference;
+        std::string error;
+        ASSERT_TRUE(kv::json::parseFast(text, fast));
+        ASSERT_TRUE(kv::json::parseReference(text, reference, error)) << error;
+        EXPECT_EQ(JsonValue(&fast, &fast.GetAllocator()).toString(),
+                  JsonValue(&reference, &reference.GetAllocator()).toString());
+    }
+    JsonDocument doc = JsonDocument::parse(large);
+    ASSERT_EQ(doc.size(), 4000u);
+    EXPECT_EQ(doc.objectAt(3999).getInt("id"), 3999);  // the first of the duplicates
+    EXPECT_EQ(doc.objectAt(3999).memberNames().size(), 6u);
+    EXPECT_EQ(doc.objectAt(12).getString("name"), "hero_84");
+    EXPECT_EQ(doc.objectAt(0).getDouble("rate"), 0.1);
+
+    // Doubles are correctly rounded, and a zero is a zero whatever its exponent.
+    JsonDocument numbers = JsonDocument::parse(
+        "[2.2250738585072014e-308,9007199254740993.0,1.7976931348623157e308,4.9e-324,0e400]");
+    EXPECT_EQ(numbers.doubleAt(0), 2.2250738585072014e-308);
+    EXPECT_EQ(numbers.doubleAt(1), 9007199254740992.0);
+    EXPECT_EQ(numbers.doubleAt(2), 1.7976931348623157e308);
+    EXPECT_EQ(numbers.doubleAt(3), 4.9e-324);
+    EXPECT_EQ(numbers.doubleAt(4, 1.0), 0.0);
+}
+
+// What the fast parser leaves, the reference parser reads as before: texts that are not UTF-8, a
+// lone low surrogate, integers beyond 64 bits; deeper nesting is refused with its offset.
+TEST(JsonTest, TextsTheFastParserLeavesReadAsBefore) {
+    EXPECT_EQ(JsonDocument::parse("[\"\xff\xfe\",\"\xe8\xb5\"]").stringAt(0), "\xff\xfe");
+    EXPECT_EQ(JsonDocument::parse(R"(["\udc00"])").stringAt(0), "\xed\xb0\x80");
+    EXPECT_DOUBLE_EQ(JsonDocument::parse("[123456789012345678901234]").doubleAt(0),
+                     1.2345678901234568e23);
+    std::string error;
+    const std::string deep(JsonDocument::kMaxDepth + 1, '[');
+    EXPECT_FALSE(JsonDocument::parseQuiet(deep + std::string(deep.size(), ']'), &error));
+    EXPECT_EQ(error.rfind("nested too deep at offset ", 0), 0u) << error;
 }
 
 }  // namespace
