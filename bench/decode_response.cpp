@@ -1,8 +1,10 @@
 // Decoding a compressed server answer of about 1 MB of JSON: CMessageMgr::decodeResponse
 // against the same steps done directly (outer parse, base64 decode, zlib inflate into a fixed
-// buffer, RapidJSON parse of the payload).
+// buffer, payload parse). The direct path parses the way kv::JsonDocument does, with simdjson's
+// DOM (one parser kept across parses, the text copied into its padded buffer), but builds no
+// tree of its own: the difference is the decoder's own cost and the document's tree.
 #include <benchmark/benchmark.h>
-#include <rapidjson/document.h>
+#include <simdjson.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -76,11 +78,16 @@ void label(benchmark::State& state) {
 void BM_Direct(benchmark::State& state) {
     const Fixture& f = fixture();
     std::unique_ptr<char[]> buffer(new char[CMessageMgr::kInflateBufferSize]);
+    simdjson::dom::parser parser;
     for (auto _ : state) {
-        rapidjson::Document outer;
-        outer.Parse(f.body.data(), f.body.size());
-        const rapidjson::Value& resp = outer["resp"];
-        auto packed = kv::base64Decode(std::string_view(resp.GetString(), resp.GetStringLength()));
+        simdjson::dom::element outer;
+        std::string_view resp;  // valid until the parser's next parse
+        if (parser.parse(f.body.data(), f.body.size(), true).get(outer) ||
+            outer["resp"].get(resp)) {
+            state.SkipWithError("outer parse failed");
+            break;
+        }
+        auto packed = kv::base64Decode(resp);
         uLongf size = CMessageMgr::kInflateBufferSize;
         if (!packed ||
             uncompress(reinterpret_cast<Bytef*>(buffer.get()), &size,
@@ -88,10 +95,10 @@ void BM_Direct(benchmark::State& state) {
             state.SkipWithError("inflate failed");
             break;
         }
-        rapidjson::Document doc;
-        doc.Parse(buffer.get(), size);
-        if (doc.HasParseError()) state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(doc.MemberCount());
+        simdjson::dom::element doc;
+        if (parser.parse(buffer.get(), size, true).get(doc) || !doc.is_object())
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(doc);
     }
     label(state);
 }

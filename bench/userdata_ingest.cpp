@@ -1,7 +1,9 @@
 // The login ingest of a large account (300 heroes, 2,000 equipment pieces with gems, every
 // material, gem and hero card stack) against a RapidJSON parse of the same text in the same
 // run. The ingest is timed on the parsed answer, with the scripts told of every creation
-// (pool functions that do nothing) and with notifications muted (the model's own work).
+// (pool functions that do nothing) and with notifications muted (the model's own work). The
+// objects of the previous iteration (about 2,300) are torn down before the clock runs again, so
+// the figure is the ingest alone.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -11,6 +13,7 @@
 #include "Classes/data/GameDataMgr.h"
 #include "Classes/player/ItemFactories.h"
 #include "Classes/player/LoginIngest.h"
+#include "Classes/player/Userdata.h"
 #include "Classes/player/VXNotify.h"
 #include "Classes/player/VXObjectManager.h"
 #include "engine/files/FileSystem.h"
@@ -114,6 +117,14 @@ Setup& setup() {
     return s;
 }
 
+// Drops what the last ingest made, outside the timed part.
+void tearDownUntimed(benchmark::State& state) {
+    state.PauseTiming();
+    CVXObjectManager::GetInst()->ClearAllObject();
+    CUserdata::GetInst()->ReLoadClearData();
+    state.ResumeTiming();
+}
+
 void BM_RapidJsonParse(benchmark::State& state) {
     const std::string& text = setup().text;
     for (auto _ : state) {
@@ -127,6 +138,7 @@ void BM_RapidJsonParse(benchmark::State& state) {
 void BM_Ingest(benchmark::State& state) {
     Setup& s = setup();
     for (auto _ : state) {
+        tearDownUntimed(state);
         IngestLoginAnswer(s.answer);
         benchmark::DoNotOptimize(CVXObjectManager::GetInst()->GetEquipList().size());
     }
@@ -138,6 +150,7 @@ void BM_IngestMuted(benchmark::State& state) {
     Setup& s = setup();
     CVXNotify::MuteScope mute;
     for (auto _ : state) {
+        tearDownUntimed(state);
         IngestLoginAnswer(s.answer);
         benchmark::DoNotOptimize(CVXObjectManager::GetInst()->GetEquipList().size());
     }
