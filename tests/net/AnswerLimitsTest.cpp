@@ -25,11 +25,12 @@ TEST_F(AnswerLimitsTest, AnswerPastTheDeploymentBodyCapFailsLikeANetworkError) {
     // The built-in cap is 16 MiB: a longer body, announced or not, stops there.
     for (const char* path : {"/big?bytes=16777217", "/chunked?bytes=17825792"}) {
         log.get(server.url(path), path);
-        kv::HttpResponse blocking = kv::httpGetBlocking(server.url(path), 10);
+        // Generous deadline: the cap is under test, not the speed of a loaded (or TSan) machine.
+        kv::HttpResponse blocking = kv::httpGetBlocking(server.url(path), 120);
         EXPECT_EQ(blocking.error, HttpError::TooLarge) << path << ": " << blocking.errorText;
     }
     log.get(server.url("/big?bytes=16777216"), "at the cap");
-    log.pumpUntil(3, std::chrono::seconds(20));
+    log.pumpUntil(3, std::chrono::seconds(120));
     ASSERT_EQ(log.seen.size(), 3u);
     for (const auto& s : log.seen) {
         if (s.tag == "at the cap") {
