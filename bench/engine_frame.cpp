@@ -1,6 +1,6 @@
-// One engine frame (Director::mainLoop with a draw walk) over a scene of 5,000 nodes, 2,000 of
-// them running actions. Baselines in the same run: the same scene without actions, and the
-// draw walk alone.
+// One engine frame (Director::mainLoop with a draw walk) over scenes of 1,000, 5,000 and 20,000
+// nodes, two in five of them running actions: the frame should grow linearly with the scene.
+// Baselines in the same run: the same scenes without actions, and the draw walk alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,8 +14,7 @@ namespace {
 
 using namespace kv;
 
-constexpr int kNodes = 5000;
-constexpr int kGroups = 50;  // 50 groups of 99 children under a scene
+constexpr int kGroupSize = 100;  // a group node and its 99 children under the scene
 constexpr double kFrame = 1.0 / 60.0;
 
 // What a renderer's walk costs at least: world transforms and one call per node.
@@ -29,18 +28,18 @@ public:
     double sum = 0;
 };
 
-void buildScene(int actions) {
+void buildScene(int nodes, int actions) {
     auto& director = Director::instance();
     director.reset();
     Scene* scene = Scene::create();
     director.runWithScene(scene);
     int made = 0, running = 0;
-    for (int g = 0; g < kGroups; ++g) {
+    for (int g = 0; made < nodes; ++g) {
         Node* group = Node::create();
         group->setPosition(static_cast<float>(g * 20), 100);
         scene->addChild(group, g % 3 - 1);
         ++made;
-        for (int i = 0; made < kNodes && i < kNodes / kGroups - 1; ++i, ++made) {
+        for (int i = 0; made < nodes && i < kGroupSize - 1; ++i, ++made) {
             Node* n = Node::create();
             n->setContentSize(Size(32, 32));
             n->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -85,8 +84,8 @@ void timeFrames(benchmark::State& state, F&& frame) {
     state.counters["pct_of_16.7ms"] = perFrame / kFrame * 100.0;
 }
 
-void runFrames(benchmark::State& state, int actions) {
-    buildScene(actions);
+void runFrames(benchmark::State& state, int nodes, int actions) {
+    buildScene(nodes, actions);
     auto& director = Director::instance();
     CountingVisitor visitor;
     director.setDrawHook([&](Scene&) { director.visitRunningScene(visitor); });
@@ -98,23 +97,29 @@ void runFrames(benchmark::State& state, int actions) {
     director.reset();
 }
 
-void BM_EngineFrame_5000Nodes_2000Actions(benchmark::State& state) {
-    runFrames(state, 2000);
+// Args: nodes, running actions.
+void scenes(benchmark::internal::Benchmark* b, bool withActions) {
+    b->ArgNames({"nodes", "actions"})->Unit(benchmark::kMicrosecond);
+    for (int nodes : {1000, 5000, 20000}) b->Args({nodes, withActions ? nodes * 2 / 5 : 0});
 }
-BENCHMARK(BM_EngineFrame_5000Nodes_2000Actions)->Unit(benchmark::kMicrosecond);
 
-void BM_Baseline_EngineFrame_5000Nodes_NoActions(benchmark::State& state) {
-    runFrames(state, 0);
+void BM_EngineFrame(benchmark::State& state) {
+    runFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
-BENCHMARK(BM_Baseline_EngineFrame_5000Nodes_NoActions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame)->Apply([](auto* b) { scenes(b, true); });
 
-void BM_Baseline_DrawWalkOnly_5000Nodes(benchmark::State& state) {
-    buildScene(0);
+void BM_Baseline_EngineFrameNoActions(benchmark::State& state) {
+    runFrames(state, static_cast<int>(state.range(0)), 0);
+}
+BENCHMARK(BM_Baseline_EngineFrameNoActions)->Apply([](auto* b) { scenes(b, false); });
+
+void BM_Baseline_DrawWalkOnly(benchmark::State& state) {
+    buildScene(static_cast<int>(state.range(0)), 0);
     CountingVisitor visitor;
     timeFrames(state, [&] { Director::instance().visitRunningScene(visitor); });
     benchmark::DoNotOptimize(visitor.sum);
     Director::instance().reset();
 }
-BENCHMARK(BM_Baseline_DrawWalkOnly_5000Nodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_DrawWalkOnly)->Apply([](auto* b) { scenes(b, false); });
 
 }  // namespace

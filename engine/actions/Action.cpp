@@ -7,9 +7,15 @@ void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
 }
 
+void Action::prefetch(int hops) const {
+    if (hops == 1) prefetchObject(target_, 3);
+}
+
 void Action::stop() {
     target_ = nullptr;
 }
+
+std::atomic<uint64_t> FiniteTimeAction::durationGeneration_{0};
 
 void FiniteTimeAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);

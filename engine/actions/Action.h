@@ -1,10 +1,20 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "engine/base/Ref.h"
 
 namespace kv {
 
 class Node;
+
+// Asks for the first `lines` cache lines of the object at `p` (null asks nothing).
+inline void prefetchObject(const void* p, int lines = 2) {
+    if (!p) return;
+    const char* c = static_cast<const char*>(p);
+    for (int i = 0; i < lines; ++i) __builtin_prefetch(c + i * 64);
+}
 
 // Seconds of slack when comparing accumulated time with a duration: 60 frames of 1/60 s must
 // reach a 1 s boundary exactly.
@@ -29,6 +39,11 @@ public:
     virtual Action* clone() const = 0;
     // The opposite action (autoreleased), or null where there is none.
     virtual Action* reverse() const { return nullptr; }
+    // Asks memory early for what the next step reads `hops` pointers below this action: 1 is
+    // what it points to itself (its target, a container's children), 2 what those point to, and
+    // so on. Only a hint, no effect on what the step does; the action manager calls it for the
+    // actions a few targets ahead of the one it steps.
+    virtual void prefetch(int hops) const;
 
     Node* getTarget() const { return target_; }
     Node* getOriginalTarget() const { return originalTarget_; }
@@ -48,7 +63,7 @@ class FiniteTimeAction : public Action {
 public:
     double getDuration() const { return duration_; }
     // May be changed while running: the elapsed time stays, the progress follows.
-    virtual void setDuration(double seconds) { duration_ = seconds > 0 ? seconds : 0; }
+    virtual void setDuration(double seconds) { changeDuration(seconds > 0 ? seconds : 0); }
     double getElapsed() const { return elapsed_; }
 
     void startWithTarget(Node* target) override;
@@ -59,13 +74,29 @@ public:
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override { return nullptr; }
 
+    // Counts the changes of any running action's duration. Containers re-read their children's
+    // durations only when it moved, not on every step.
+    static uint64_t durationGeneration() {
+        return durationGeneration_.load(std::memory_order_relaxed);
+    }
+
 protected:
-    explicit FiniteTimeAction(double duration = 0) { setDuration(duration); }
+    // A new action is nobody's child yet: its duration needs no announcement.
+    explicit FiniteTimeAction(double duration = 0) : duration_(duration > 0 ? duration : 0) {}
     // Progress for an elapsed time: clamped to [0, 1], snapped to 1 within the epsilon.
     float progressAt(double elapsed) const;
+    // Every later change of duration_ goes through here.
+    void changeDuration(double seconds) {
+        if (seconds == duration_) return;
+        duration_ = seconds;
+        durationGeneration_.fetch_add(1, std::memory_order_relaxed);
+    }
 
     double duration_ = 0;
     double elapsed_ = 0;
+
+private:
+    static std::atomic<uint64_t> durationGeneration_;
 };
 
 // Actions that take time (moves, fades, delays, sequences).

@@ -8,26 +8,56 @@
 
 namespace kv {
 
+void ActionManager::Element::append(const Slot& s) {
+    if (count < kInline)
+        first[count] = s;
+    else
+        more.push_back(s);
+    ++count;
+}
+
+void ActionManager::Element::squeeze() {
+    uint32_t kept = 0;
+    for (uint32_t j = 0; j < count; ++j) {
+        const Slot s = slot(j);
+        if (s.action) slot(kept++) = s;
+    }
+    count = kept;
+    more.resize(kept > kInline ? kept - kInline : 0);
+}
+
 ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
     removeAllActions();
 }
 
-ActionManager::Element* ActionManager::find(const Node* target) const {
+ActionManager::Element* ActionManager::find(const Node* target) {
     auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+    return it == byTarget_.end() ? nullptr : &elements_[it->second];
 }
 
-ActionManager::Element& ActionManager::elementFor(Node* target, bool paused) {
-    if (Element* e = find(target)) return *e;
-    auto e = std::make_unique<Element>();
-    e->target = target;
-    e->paused = paused;
-    Element* raw = e.get();
-    elements_.push_back(std::move(e));
-    byTarget_[target] = raw;
-    return *raw;
+const ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? nullptr : &elements_[it->second];
+}
+
+uint32_t ActionManager::elementFor(Node* target, bool paused) {
+    auto it = byTarget_.find(target);
+    if (it != byTarget_.end()) return it->second;
+    const auto index = static_cast<uint32_t>(elements_.size());
+    Element& e = elements_.emplace_back();
+    e.target = target;
+    e.paused = paused;
+    byTarget_[target] = index;
+    return index;
+}
+
+void ActionManager::list(uint32_t index) {
+    Element& e = elements_[index];
+    if (e.listed) return;
+    e.listed = true;
+    listed_.push_back(index);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -35,101 +65,138 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         log("ActionManager: action without action or target ignored");
         return;
     }
-    Element& e = elementFor(target, paused);
-    for (const Slot& s : e.slots) {
-        if (s.action == action) {
+    Element& e = elements_[elementFor(target, paused)];
+    for (uint32_t j = 0; j < e.count; ++j) {
+        if (e.slot(j).action == action) {
             log("ActionManager: action already running on this node, ignored");
             return;
         }
     }
     action->retain();
-    e.slots.push_back({action, inFrame_ ? frame_ + 1 : frame_});
+    e.append({action, inFrame_ ? frame_ + 1 : frame_});
     ++e.live;
     action->startWithTarget(target);
 }
 
-void ActionManager::removeSlot(Element& e, size_t index) {
-    Action* a = e.slots[index].action;
+void ActionManager::removeSlot(uint32_t index, uint32_t j) {
+    Element& e = elements_[index];
+    Action* a = e.slot(j).action;
     if (!a) return;
-    e.slots[index].action = nullptr;
+    e.slot(j).action = nullptr;
     --e.live;
+    list(index);
     needsCompact_ = true;
-    a->release();
+    a->release();  // may run destructors that add or remove actions: `e` is not used after
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    Element* e = find(action->getOriginalTarget());
-    if (!e) return;
-    for (size_t i = 0; i < e->slots.size(); ++i) {
-        if (e->slots[i].action == action) {
-            removeSlot(*e, i);
+    auto it = byTarget_.find(action->getOriginalTarget());
+    if (it == byTarget_.end()) return;
+    const uint32_t index = it->second;
+    const Element& e = elements_[index];
+    for (uint32_t j = 0; j < e.count; ++j) {
+        if (e.slot(j).action == action) {
+            removeSlot(index, j);
             return;
         }
     }
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
-    Element* e = find(target);
-    if (!e) return;
-    for (size_t i = 0; i < e->slots.size(); ++i) {
-        if (e->slots[i].action && e->slots[i].action->getTag() == tag) {
-            removeSlot(*e, i);
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return;
+    const uint32_t index = it->second;
+    const Element& e = elements_[index];
+    for (uint32_t j = 0; j < e.count; ++j) {
+        if (e.slot(j).action && e.slot(j).action->getTag() == tag) {
+            removeSlot(index, j);
             return;
         }
     }
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
-    Element* e = find(target);
-    if (!e) return;
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return;
+    const uint32_t index = it->second;
     // Unlinked at once: a new node may be born at the same address.
-    byTarget_.erase(target);
-    e->target = nullptr;
-    e->paused = false;
-    for (size_t i = 0; i < e->slots.size(); ++i) removeSlot(*e, i);
+    byTarget_.erase(it);
+    Element& e = elements_[index];
+    e.target = nullptr;
+    e.paused = false;
+    list(index);
     needsCompact_ = true;
+    // Releasing may add elements (and move `e`), never remove them.
+    for (uint32_t j = 0; j < elements_[index].count; ++j) removeSlot(index, j);
 }
 
 void ActionManager::removeAllActions() {
     std::vector<const Node*> targets;
-    for (auto& e : elements_)
-        if (e->target) targets.push_back(e->target);
+    for (const Element& e : elements_)
+        if (e.target) targets.push_back(e.target);
     for (const Node* t : targets) removeAllActionsFromTarget(t);
     if (!updating_) compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    Element* e = find(target);
+    const Element* e = find(target);
     if (!e) return nullptr;
-    for (const Slot& s : e->slots)
-        if (s.action && s.action->getTag() == tag) return s.action;
+    for (uint32_t j = 0; j < e->count; ++j) {
+        Action* a = e->slot(j).action;
+        if (a && a->getTag() == tag) return a;
+    }
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    Element* e = find(target);
+    const Element* e = find(target);
     return e ? e->live : 0;
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t n = 0;
-    for (auto& e : elements_) n += e->live;
+    for (const Element& e : elements_) n += e.live;
     return n;
 }
 
 void ActionManager::pauseTarget(const Node* target) {
     if (!target) return;
-    elementFor(const_cast<Node*>(target), true).paused = true;
+    elements_[elementFor(const_cast<Node*>(target), true)].paused = true;
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-    if (Element* e = find(target)) e->paused = false;
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return;
+    Element& e = elements_[it->second];
+    e.paused = false;
+    // A target without actions goes at the next compaction.
+    if (e.live == 0) list(it->second);
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
-    Element* e = find(target);
+    const Element* e = find(target);
     return e && e->paused;
+}
+
+// A frame's time goes mostly to waiting for memory: targets and actions are spread over the
+// heap, and each step follows a chain of pointers (repeat, sequence, child, node). Asking for
+// the links of the targets ahead, one hop further for each target nearer, lets those waits
+// overlap. Loads of objects already cached cost next to nothing.
+void ActionManager::prefetchAhead(size_t i, size_t n) const {
+    constexpr size_t kStride = 4;  // targets between two hops
+    constexpr int kHops = 3;
+    if (i + (kHops + 1) * kStride < n) {
+        const Element& e = elements_[i + (kHops + 1) * kStride];
+        prefetchObject(e.target, 1);
+        prefetchObject(e.first[0].action);
+    }
+    for (int hops = 1; hops <= kHops; ++hops) {
+        const size_t ahead = i + static_cast<size_t>(kHops + 1 - hops) * kStride;
+        if (ahead >= n) continue;
+        const Element& e = elements_[ahead];
+        if (e.count > 0 && e.first[0].action) e.first[0].action->prefetch(hops);
+    }
 }
 
 void ActionManager::update(double dt) {
@@ -138,19 +205,26 @@ void ActionManager::update(double dt) {
         return;
     }
     updating_ = true;
+    // Elements are only appended while updating (compaction waits), so indices hold; the
+    // vector may move when an action adds a target, so it is read again after every call out.
     for (size_t i = 0, n = elements_.size(); i < n; ++i) {
-        Element* e = elements_[i].get();
+        prefetchAhead(i, n);
+        Element* e = &elements_[i];
         if (!e->target || e->paused || e->live == 0) continue;
         RefPtr<Node> keepTarget(e->target);
-        for (size_t j = 0, m = e->slots.size(); j < m; ++j) {
-            Action* a = e->slots[j].action;
-            if (!a || e->slots[j].firstFrame > frame_) continue;
+        for (uint32_t j = 0, m = e->count; j < m; ++j) {
+            const Slot s = e->slot(j);
+            if (!s.action || s.firstFrame > frame_) continue;
+            Action* a = s.action;
             RefPtr<Action> keepAction(a);
             a->step(dt);
             // The action may have removed itself, its siblings or its target's actions.
-            if (e->slots[j].action == a && a->isDone()) {
+            e = &elements_[i];
+            if (e->slot(j).action == a && a->isDone()) {
                 a->stop();
-                if (e->slots[j].action == a) removeSlot(*e, j);
+                e = &elements_[i];
+                if (e->slot(j).action == a) removeSlot(static_cast<uint32_t>(i), j);
+                e = &elements_[i];
             }
             if (!e->target || e->paused) break;
         }
@@ -161,22 +235,30 @@ void ActionManager::update(double dt) {
 
 void ActionManager::compact() {
     needsCompact_ = false;
-    for (auto& e : elements_) {
-        auto& s = e->slots;
-        s.erase(std::remove_if(s.begin(), s.end(), [](const Slot& x) { return !x.action; }),
-                s.end());
+    // Only the listed elements changed since the last compaction.
+    for (uint32_t index : listed_) {
+        Element& e = elements_[index];
+        e.listed = false;
+        if (e.dead) continue;
+        e.squeeze();
+        if (e.target && (e.live > 0 || e.paused)) continue;
+        if (e.target) byTarget_.erase(e.target);
+        e.target = nullptr;
+        e.paused = false;
+        e.dead = true;
+        ++dead_;
     }
-    auto dead = std::stable_partition(elements_.begin(), elements_.end(), [](const auto& e) {
-        return e->target && (e->live > 0 || e->paused);
-    });
-    for (auto it = dead; it != elements_.end(); ++it) {
-        Element* e = it->get();
-        if (e->target) {
-            auto found = byTarget_.find(e->target);
-            if (found != byTarget_.end() && found->second == e) byTarget_.erase(found);
-        }
-    }
-    elements_.erase(dead, elements_.end());
+    listed_.clear();
+    // Dead elements go once they are a good share, so a purge costs little per death.
+    if (dead_ > 0 && dead_ * 4 >= elements_.size()) purge();
+}
+
+void ActionManager::purge() {
+    elements_.erase(
+        std::remove_if(elements_.begin(), elements_.end(), [](const Element& e) { return e.dead; }),
+        elements_.end());
+    dead_ = 0;
+    for (uint32_t i = 0; i < elements_.size(); ++i) byTarget_[elements_[i].target] = i;
 }
 
 }  // namespace kv

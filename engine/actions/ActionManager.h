@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -54,20 +53,39 @@ private:
         Action* action;  // null once removed
         uint64_t firstFrame;
     };
+    // A target's actions, the first few held inline: a frame reads the elements one after
+    // another in one block of memory and rarely leaves it for a target's slots.
     struct Element {
-        Node* target;
-        std::vector<Slot> slots;
+        static constexpr uint32_t kInline = 2;
+        Node* target = nullptr;  // null once its actions were removed
+        uint32_t count = 0;      // slots in use, removed ones included until compaction
+        uint32_t live = 0;
         bool paused = false;
-        size_t live = 0;
+        bool listed = false;  // in `listed_`: compaction looks at it
+        bool dead = false;    // left in place until the next purge
+        Slot first[kInline] = {};
+        std::vector<Slot> more;
+
+        Slot& slot(uint32_t j) { return j < kInline ? first[j] : more[j - kInline]; }
+        const Slot& slot(uint32_t j) const { return j < kInline ? first[j] : more[j - kInline]; }
+        void append(const Slot& s);
+        void squeeze();
     };
 
-    Element* find(const Node* target) const;
-    Element& elementFor(Node* target, bool paused);
-    void removeSlot(Element& e, size_t index);
+    Element* find(const Node* target);
+    const Element* find(const Node* target) const;
+    uint32_t elementFor(Node* target, bool paused);
+    void list(uint32_t index);
+    void removeSlot(uint32_t index, uint32_t j);
     void compact();
+    void purge();
+    void prefetchAhead(size_t i, size_t n) const;
 
-    std::vector<std::unique_ptr<Element>> elements_;
-    std::unordered_map<const Node*, Element*> byTarget_;
+    // In order of the targets' first action; dead elements keep their place until a purge.
+    std::vector<Element> elements_;
+    std::unordered_map<const Node*, uint32_t> byTarget_;
+    std::vector<uint32_t> listed_;  // elements with removed slots or that may have died
+    size_t dead_ = 0;
     uint64_t frame_ = 0;
     bool inFrame_ = false;
     bool updating_ = false;

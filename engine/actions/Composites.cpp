@@ -50,17 +50,24 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions)
     : ActionInterval(0), actions_(retainAll(actions)) {
     if (actions_.size() != actions.size()) log("Sequence: null actions skipped");
-    refreshDuration();
+    duration_ = sumOfDurations();
+    durationsSeen_ = durationGeneration();
 }
 
 Sequence::~Sequence() {
     releaseAll(actions_);
 }
 
-void Sequence::refreshDuration() {
+double Sequence::sumOfDurations() const {
     double d = 0;
     for (FiniteTimeAction* a : actions_) d += a->getDuration();
-    duration_ = d;
+    return d;
+}
+
+void Sequence::refreshDuration() {
+    if (durationsSeen_ == durationGeneration()) return;
+    changeDuration(sumOfDurations());
+    durationsSeen_ = durationGeneration();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -75,6 +82,17 @@ void Sequence::advance(double elapsed) {
     double carry = clock_.carryTo(elapsed);
     refreshDuration();
     while (index_ < actions_.size() && clock_.step(actions_[index_], target_, carry)) ++index_;
+}
+
+void Sequence::prefetch(int hops) const {
+    if (hops == 1) {
+        prefetchObject(actions_.data(), 1);
+    } else if (index_ < actions_.size()) {
+        if (hops == 2)
+            prefetchObject(actions_[index_]);
+        else
+            actions_[index_]->prefetch(hops - 2);
+    }
 }
 
 void Sequence::stop() {
@@ -102,24 +120,35 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions)
-    : ActionInterval(0), actions_(retainAll(actions)), finished_(actions_.size(), false) {
+    : ActionInterval(0),
+      actions_(retainAll(actions)),
+      finished_(actions_.size(), false),
+      running_(actions_.size()) {
     if (actions_.size() != actions.size()) log("Spawn: null actions skipped");
-    refreshDuration();
+    duration_ = longestDuration();
+    durationsSeen_ = durationGeneration();
 }
 
 Spawn::~Spawn() {
     releaseAll(actions_);
 }
 
-void Spawn::refreshDuration() {
+double Spawn::longestDuration() const {
     double d = 0;
     for (FiniteTimeAction* a : actions_) d = std::max(d, a->getDuration());
-    duration_ = d;
+    return d;
+}
+
+void Spawn::refreshDuration() {
+    if (durationsSeen_ == durationGeneration()) return;
+    changeDuration(longestDuration());
+    durationsSeen_ = durationGeneration();
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     std::fill(finished_.begin(), finished_.end(), false);
+    running_ = actions_.size();
     for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
     refreshDuration();
 }
@@ -133,12 +162,23 @@ void Spawn::advance(double elapsed) {
         if (actions_[i]->isDone()) {
             actions_[i]->stop();
             finished_[i] = true;
+            --running_;
         }
     }
 }
 
-bool Spawn::isDone() const {
-    return std::all_of(finished_.begin(), finished_.end(), [](bool f) { return f; });
+void Spawn::prefetch(int hops) const {
+    if (hops == 1) {
+        prefetchObject(actions_.data(), 1);
+        return;
+    }
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (finished_[i]) continue;
+        if (hops == 2)
+            prefetchObject(actions_[i]);
+        else
+            actions_[i]->prefetch(hops - 2);
+    }
 }
 
 void Spawn::stop() {
@@ -188,9 +228,16 @@ void Repeat::startWithTarget(Node* target) {
 void Repeat::advance(double elapsed) {
     elapsed_ = elapsed;
     double carry = clock_.carryTo(elapsed);
-    duration_ = inner_->getDuration() * times_;
+    changeDuration(inner_->getDuration() * times_);
     while (!done_ && clock_.step(inner_.get(), target_, carry))
         if (++count_ >= times_) done_ = true;
+}
+
+void Repeat::prefetch(int hops) const {
+    if (hops == 1)
+        prefetchObject(inner_.get());
+    else
+        inner_->prefetch(hops - 1);
 }
 
 void Repeat::stop() {
@@ -228,10 +275,17 @@ void RepeatForever::startWithTarget(Node* target) {
 void RepeatForever::advance(double elapsed) {
     elapsed_ = elapsed;
     double carry = clock_.carryTo(elapsed);
-    duration_ = inner_->getDuration();
+    changeDuration(inner_->getDuration());
     // A round that takes no time runs once per step, never in an endless loop.
     while (clock_.step(inner_.get(), target_, carry))
         if (inner_->getDuration() <= kActionTimeEpsilon) break;
+}
+
+void RepeatForever::prefetch(int hops) const {
+    if (hops == 1)
+        prefetchObject(inner_.get());
+    else
+        inner_->prefetch(hops - 1);
 }
 
 void RepeatForever::stop() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -25,16 +26,20 @@ public:
     void update(float t) override { advance(t * duration_); }
     bool isDone() const override { return index_ >= actions_.size(); }
     void stop() override;
+    void prefetch(int hops) const override;
     Sequence* clone() const override;
     Sequence* reverse() const override;
     const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
 
 private:
+    double sumOfDurations() const;
+    // Re-reads the children's durations when one may have changed.
     void refreshDuration();
 
     std::vector<FiniteTimeAction*> actions_;  // retained
     size_t index_ = 0;
     ChildClock clock_;
+    uint64_t durationsSeen_ = 0;  // the duration generation duration_ was computed at
 };
 
 // Runs actions together; done when the longest is done.
@@ -51,16 +56,21 @@ public:
     void startWithTarget(Node* target) override;
     void advance(double elapsed) override;
     void update(float t) override { advance(t * duration_); }
-    bool isDone() const override;
+    bool isDone() const override { return running_ == 0; }
     void stop() override;
+    void prefetch(int hops) const override;
     Spawn* clone() const override;
     Spawn* reverse() const override;
 
 private:
+    double longestDuration() const;
+    // Re-reads the children's durations when one may have changed.
     void refreshDuration();
 
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::vector<bool> finished_;
+    size_t running_ = 0;          // children not finished
+    uint64_t durationsSeen_ = 0;  // the duration generation duration_ was computed at
 };
 
 // Runs an action `times` times in a row (leftover time carried into the next round).
@@ -74,6 +84,7 @@ public:
     void update(float t) override { advance(t * duration_); }
     bool isDone() const override { return done_; }
     void stop() override;
+    void prefetch(int hops) const override;
     Repeat* clone() const override;
     Repeat* reverse() const override;
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
@@ -97,6 +108,7 @@ public:
     void advance(double elapsed) override;
     bool isDone() const override { return false; }
     void stop() override;
+    void prefetch(int hops) const override;
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }

@@ -152,6 +152,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void prefetch(int hops) const override;
     EaseRate* clone() const override;
     EaseRate* reverse() const override;
 

@@ -494,6 +494,17 @@ Rect Node::getBoundingBox() const {
 
 // --- drawing
 
+namespace {
+// A walk reads a node's fields on its first few cache lines; asking for them a sibling or two
+// ahead lets their loads overlap instead of waiting one after another.
+inline void prefetchNode(const Node* node) {
+    const char* p = reinterpret_cast<const char*>(node);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+}
+}  // namespace
+
 void Node::visit(NodeVisitor& visitor) {
     AffineTransform parent = parent_ ? parent_->getChildrenToWorldTransform() : AffineTransform();
     visit(visitor, parent, 1.0f);
@@ -509,10 +520,15 @@ void Node::visit(NodeVisitor& visitor, const AffineTransform& parentToWorld, flo
         childrenToWorld = AffineTransform::translation(o.x, o.y).then(state.toWorld);
     }
     size_t i = 0, n = children_.size();
-    for (; i < n && children_[i]->localZ_ < 0; ++i)
+    for (; i < n && children_[i]->localZ_ < 0; ++i) {
+        if (i + 4 < n) prefetchNode(children_[i + 4]);
         children_[i]->visit(visitor, childrenToWorld, alpha);
+    }
     visitor.draw(*this, state);
-    for (; i < n; ++i) children_[i]->visit(visitor, childrenToWorld, alpha);
+    for (; i < n; ++i) {
+        if (i + 4 < n) prefetchNode(children_[i + 4]);
+        children_[i]->visit(visitor, childrenToWorld, alpha);
+    }
     visitor.leave(*this, state);
 }
 

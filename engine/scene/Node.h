@@ -198,6 +198,8 @@ protected:
     void setChildrenAtAnchor(bool atAnchor) { childrenAtAnchor_ = atAnchor; }
 
 private:
+    // What a frame reads and writes (transform, shown values, the tree) comes first, within the
+    // first two cache lines of a node; the rest after it.
     Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;
@@ -209,18 +211,17 @@ private:
     mutable bool transformDirty_ = true;
     mutable AffineTransform transform_;
 
+    uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
+    Color3B realColor_, displayedColor_;
+    bool cascadeOpacity_ = false, cascadeColor_ = false;
+    int localZ_ = 0;
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+
     int tag_ = -1;
     std::string name_;
     void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
-
-    uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
-    Color3B realColor_, displayedColor_;
-    bool cascadeOpacity_ = false, cascadeColor_ = false;
-
-    Node* parent_ = nullptr;
-    std::vector<Node*> children_;
-    int localZ_ = 0;
     uint64_t arrival_ = 0;
 
     bool running_ = false;

@@ -166,4 +166,66 @@ TEST_F(ActionTimingTest, ActionsOfANodeOutsideTheSceneWaitForItToEnter) {
     EXPECT_FLOAT_EQ(n->getPositionX(), 10);
 }
 
+TEST_F(ActionTimingTest, RetimingANestedChildMovesTheEndOfEveryContainer) {
+    Node* n = addNode();
+    auto* move = MoveBy::create(0.2, Vec2(100, 0));
+    int rounds = 0;
+    // The repeat carries the time past its inner action's end into the next round: a stale
+    // duration anywhere on the way up would start the second round early.
+    n->runAction(RepeatForever::create(Sequence::create(
+        Sequence::create(move, DelayTime::create(0.1)), CallFunc::create([&] { ++rounds; }))));
+    frames(1, 0.1);
+    move->setDuration(0.3);  // each round now lasts 0.4 s
+    frames(3, 0.1);
+    EXPECT_EQ(rounds, 1);
+    frames(3, 0.1);
+    EXPECT_EQ(rounds, 1) << "0.7 s";
+    frames(1, 0.1);
+    EXPECT_EQ(rounds, 2) << "0.8 s";
+}
+
+TEST_F(ActionTimingTest, TargetsStepInTheOrderOfTheirFirstActionWhileOthersComeAndGo) {
+    auto tick = [this](Node* n, const char* name) {
+        n->runAction(
+            RepeatForever::create(CallFunc::create([this, name] { trace.push_back(name); })));
+    };
+    std::vector<Node*> brief;
+    auto briefTargets = [&] {
+        for (int i = 0; i < 20; ++i) {
+            brief.push_back(addNode());
+            brief.back()->runAction(DelayTime::create(0.01));
+        }
+    };
+    Node* a = addNode();
+    Node* b = addNode();
+    Node* c = addNode();
+    tick(a, "a");
+    briefTargets();
+    tick(b, "b");
+    briefTargets();
+    tick(c, "c");
+    frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Director::instance().getActionManager().getNumberOfRunningActions(), 3u);
+
+    // The brief targets are gone now; those left keep their order, their pause and their
+    // further actions.
+    trace.clear();
+    b->pause();
+    tick(brief[0], "x");  // a new first action: last in the frame
+    tick(a, "a2");
+    frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "a2", "c", "x"}));
+    trace.clear();
+    b->resume();
+    frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "a2", "b", "c", "x"}));
+    a->stopAllActions();
+    trace.clear();
+    frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"b", "c", "x"}));
+    EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(b->getNumberOfRunningActions(), 1u);
+}
+
 }  // namespace
