@@ -1,5 +1,6 @@
 // Loading every table from a generated data set of about 20 MB (the sample rows repeated with
-// fresh keys), against a bare line-and-tab split of the same bytes with memchr.
+// fresh keys), against a bare line-and-tab split of the same bytes with memchr. The *Sized pair
+// does the same for 5, 10 and 20 MB: the load should grow linearly with the bytes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -106,8 +108,11 @@ std::string grow(const std::string& name, const std::string& sample, size_t targ
     return out;
 }
 
-const std::vector<STableFile>& dataSet() {
-    static const std::vector<STableFile> files = [] {
+const std::vector<STableFile>& dataSetOf(size_t targetBytes) {
+    static std::map<size_t, std::vector<STableFile>> sets;
+    auto found = sets.find(targetBytes);
+    if (found != sets.end()) return found->second;
+    return sets[targetBytes] = [targetBytes] {
         std::vector<std::string> names = {"multilanguage.dat"};
         CGameDataMgr registry;
         registry.RegistrationData();
@@ -118,17 +123,24 @@ const std::vector<STableFile>& dataSet() {
         for (const auto& name : names) {
             auto bytes = kv::FileSystem::readFile(KV_SOURCE_DIR "/content/data/" + name);
             std::string sample = bytes ? std::string(bytes->begin(), bytes->end()) : "";
-            out.push_back({name, grow(name, sample, kTargetBytes / names.size())});
+            out.push_back({name, grow(name, sample, targetBytes / names.size())});
         }
         return out;
     }();
-    return files;
+}
+
+const std::vector<STableFile>& dataSet() {
+    return dataSetOf(kTargetBytes);
+}
+
+size_t bytesOf(const std::vector<STableFile>& files) {
+    size_t n = 0;
+    for (const auto& f : files) n += f.content.size();
+    return n;
 }
 
 size_t dataSetBytes() {
-    size_t n = 0;
-    for (const auto& f : dataSet()) n += f.content.size();
-    return n;
+    return bytesOf(dataSet());
 }
 
 // The baseline: find every line and every cell, and nothing more.
@@ -150,9 +162,9 @@ size_t bareSplit(const std::string& text) {
     return cells;
 }
 
-size_t splitAll() {
+size_t splitAll(const std::vector<STableFile>& files = dataSet()) {
     size_t cells = 0;
-    for (const auto& f : dataSet()) cells += bareSplit(f.content);
+    for (const auto& f : files) cells += bareSplit(f.content);
     return cells;
 }
 
@@ -164,8 +176,7 @@ struct SLoaded {
     SmultiLanguageCfgContainer multiLanguage;
 };
 
-void loadAll(SLoaded& into) {
-    const auto& files = dataSet();
+void loadAll(SLoaded& into, const std::vector<STableFile>& files = dataSet()) {
     into.multiLanguage.InitData(files[0].content);
     for (size_t i = 1; i < files.size(); ++i)
         into.mgr.FindTable(files[i].name)->InitData(files[i].content);
@@ -205,6 +216,28 @@ void BM_ParseAllTables(benchmark::State& state) {
         parse = std::min(parse, secondsOf([&] { loadAll(set); }));
     }
     state.counters["vs_split"] = split / parse;
+}
+
+// Load and split against the size of the data set (Arg: MB).
+void BM_ParseAllTablesSized(benchmark::State& state) {
+    kv::setLogEcho(false);
+    const auto& files = dataSetOf(static_cast<size_t>(state.range(0)) << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* set = new SLoaded;
+        state.ResumeTiming();
+        loadAll(*set, files);
+        state.PauseTiming();
+        delete set;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesOf(files)));
+}
+
+void BM_BareSplitSized(benchmark::State& state) {
+    const auto& files = dataSetOf(static_cast<size_t>(state.range(0)) << 20);
+    for (auto _ : state) benchmark::DoNotOptimize(splitAll(files));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesOf(files)));
 }
 
 // Heap of one load: the peak while loading and what the manager keeps.
@@ -255,4 +288,16 @@ void BM_ManagerLoadFromDisk(benchmark::State& state) {
 BENCHMARK(BM_BareSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAllTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManagerLoadFromDisk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAllTablesSized)
+    ->ArgName("mb")
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSplitSized)
+    ->ArgName("mb")
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMemory)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,5 +1,7 @@
 // 1,000 loopback GETs through kv::HttpClient (worker thread + main-thread delivery) against the
-// same transfers driven by a bare curl_multi_perform/poll loop, same server, same run.
+// same transfers driven by a bare curl_multi_perform/poll loop, in the same run. Each side has a
+// server of its own (no connections or server threads left over from the other side), and the
+// runs repeat often enough that the medians stand above the spread of a shared machine.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -13,19 +15,22 @@ namespace {
 
 constexpr int kRequests = 1000;
 constexpr long kPerHost = 8;  // the client's default cap, applied to the baseline too
+constexpr int kRepetitions = 9;
 
-kv::test::HttpTestServer& server() {
-    static kv::test::HttpTestServer s;
-    return s;
+enum class Side { Client, CurlLoop };
+
+kv::test::HttpTestServer& server(Side side) {
+    static kv::test::HttpTestServer client, curlLoop;
+    return side == Side::Client ? client : curlLoop;
 }
 
-std::string bigUrl(int64_t bytes) {
-    return server().url("/big?bytes=" + std::to_string(bytes));
+std::string bigUrl(Side side, int64_t bytes) {
+    return server(side).url("/big?bytes=" + std::to_string(bytes));
 }
 
 void BM_HttpClient(benchmark::State& state) {
     kv::HttpClient client;
-    const std::string url = bigUrl(state.range(0));
+    const std::string url = bigUrl(Side::Client, state.range(0));
     size_t received = 0;
     for (auto _ : state) {
         int done = 0;
@@ -57,7 +62,7 @@ void BM_CurlMultiLoop(benchmark::State& state) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, kPerHost);
-    const std::string url = bigUrl(state.range(0));
+    const std::string url = bigUrl(Side::CurlLoop, state.range(0));
     size_t received = 0;
     std::vector<std::string> bodies(kRequests);
     for (auto _ : state) {
@@ -96,7 +101,7 @@ BENCHMARK(BM_CurlMultiLoop)
     ->Arg(65536)
     ->UseRealTime()
     ->MinTime(0.5)
-    ->Repetitions(3)
+    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HttpClient)
@@ -104,7 +109,7 @@ BENCHMARK(BM_HttpClient)
     ->Arg(65536)
     ->UseRealTime()
     ->MinTime(0.5)
-    ->Repetitions(3)
+    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,11 @@
 // Cost of calling native code from scripts: tolua++-generated static and member calls against a
-// hand-written lua_CFunction doing the same work without checks. Each iteration runs a script
-// loop of kCalls calls; items/s is calls per second. The loops run compiled, as scripts do on the
-// device; the *Interpreted pair turns the compiler off for comparison (the member lookup is a
-// script function, which the compiler traces through and the interpreter runs step by step).
+// hand-written lua_CFunction doing the same work without checks, and against the runtime's own
+// foreign-function call of a plain C function (the quickest way a script reaches native code).
+// Each iteration runs a script loop of kCalls calls; items/s is calls per second. The loops run
+// compiled, as scripts do on the device; the *Interpreted runs turn the compiler off (the member
+// lookup is a script function, which the compiler traces through and the interpreter runs step
+// by step). A raw call is compared in the mode where it is quickest: on this runtime a plain
+// lua_CFunction is often no quicker compiled than interpreted.
 #include <benchmark/benchmark.h>
 #include <tolua++.h>
 
@@ -27,6 +30,15 @@ int rawRefCount(lua_State* L) {
     return 1;
 }
 
+}  // namespace
+
+// Reached by the foreign-function loops by name (the executable exports its symbols).
+extern "C" __attribute__((visibility("default"))) int kv_bench_ref_count(const kv::Ref* ref) {
+    return ref->refCount();
+}
+
+namespace {
+
 int rawIsAbsolute(lua_State* L) {
     lua_pushboolean(L, kv::FileSystem::isAbsolute(lua_tostring(L, 1)));
     return 1;
@@ -49,6 +61,11 @@ lua_State* setUp() {
         kv::script::push(L, static_cast<kv::Ref*>(withPeer), "kv::Ref");
         lua_setglobal(L, "withPeer");
         lua_register(L, "rawRefCount", rawRefCount);
+        lua_pushcfunction(L, luaopen_ffi);
+        lua_call(L, 0, 1);
+        lua_setglobal(L, "ffi");
+        lua_pushlightuserdata(L, o);
+        lua_setglobal(L, "objAddress");
         lua_register(L, "rawIsAbsolute", rawIsAbsolute);
         // The raw function as a member of the same class, called like the bound one.
         luaL_getmetatable(L, "kv::Ref");
@@ -81,6 +98,11 @@ lua_State* setUp() {
                 local o = obj
                 local f = o.refCount
                 for i = 1, n do f(o) end
+            end
+            ffi.cdef('int kv_bench_ref_count(const void* ref);')
+            function loop_ffi(n)
+                local f, p = ffi.C.kv_bench_ref_count, ffi.cast('const void*', objAddress)
+                for i = 1, n do f(p) end
             end
             function loop_raw_static(n)
                 local f = rawIsAbsolute
@@ -138,6 +160,12 @@ void BM_RawFunctionInterpreted(benchmark::State& s) {
 void BM_BoundMethodInterpreted(benchmark::State& s) {
     runLoop(s, "loop_bound_method", false);
 }
+void BM_FfiCall(benchmark::State& s) {
+    runLoop(s, "loop_ffi");
+}
+void BM_FfiCallInterpreted(benchmark::State& s) {
+    runLoop(s, "loop_ffi", false);
+}
 void BM_RawStatic(benchmark::State& s) {
     runLoop(s, "loop_raw_static");
 }
@@ -177,6 +205,8 @@ BENCHMARK(BM_BoundMethodOnPeerObject);
 BENCHMARK(BM_BoundMethodCached);
 BENCHMARK(BM_RawFunctionInterpreted);
 BENCHMARK(BM_BoundMethodInterpreted);
+BENCHMARK(BM_FfiCall);
+BENCHMARK(BM_FfiCallInterpreted);
 BENCHMARK(BM_RawStatic);
 BENCHMARK(BM_BoundStatic);
 BENCHMARK(BM_PushKnownObject);
