@@ -495,8 +495,10 @@ Rect Node::getBoundingBox() const {
 // --- drawing
 
 namespace {
-// A walk reads a node's fields on its first few cache lines; asking for them a sibling or two
-// ahead lets their loads overlap instead of waiting one after another.
+// A walk reads a node's fields on its first few cache lines; asking for them some siblings
+// ahead lets their loads overlap instead of waiting one after another (a node takes about as
+// long to visit as a twelfth of a load from memory on a busy machine).
+constexpr size_t kPrefetchAhead = 12;
 inline void prefetchNode(const Node* node) {
     const char* p = reinterpret_cast<const char*>(node);
     __builtin_prefetch(p);
@@ -520,13 +522,14 @@ void Node::visit(NodeVisitor& visitor, const AffineTransform& parentToWorld, flo
         childrenToWorld = AffineTransform::translation(o.x, o.y).then(state.toWorld);
     }
     size_t i = 0, n = children_.size();
+    for (size_t k = 0; k < n && k < kPrefetchAhead; ++k) prefetchNode(children_[k]);
     for (; i < n && children_[i]->localZ_ < 0; ++i) {
-        if (i + 4 < n) prefetchNode(children_[i + 4]);
+        if (i + kPrefetchAhead < n) prefetchNode(children_[i + kPrefetchAhead]);
         children_[i]->visit(visitor, childrenToWorld, alpha);
     }
     visitor.draw(*this, state);
     for (; i < n; ++i) {
-        if (i + 4 < n) prefetchNode(children_[i + 4]);
+        if (i + kPrefetchAhead < n) prefetchNode(children_[i + kPrefetchAhead]);
         children_[i]->visit(visitor, childrenToWorld, alpha);
     }
     visitor.leave(*this, state);

@@ -85,7 +85,11 @@ def load_results(directory):
             # A median wins over single repetitions of the same run.
             if median or name not in runs or not runs[name]["median"]:
                 runs[name] = entry
-        results[file[:-5]] = {"date": data.get("context", {}).get("date", "?"), "runs": runs}
+        # "name@part.json" holds more runs of bench "name" (e.g. those run on more cores).
+        bench = results.setdefault(file[:-5].split("@", 1)[0], {"date": "", "runs": {}})
+        bench["runs"].update(runs)
+        date = data.get("context", {}).get("date", "?")
+        bench["date"] = ", ".join(filter(None, [bench["date"], date]))
     return results
 
 
@@ -199,13 +203,15 @@ def main():
     ap.add_argument("--report", required=True)
     ap.add_argument("--plot", required=True)
     ap.add_argument("--cpu", default="?")
+    ap.add_argument("--cpus", default="?")
     args = ap.parse_args()
     pairs, curves = parse_rows(args.pairs)
     results = load_results(args.results)
     lines = ["# Benchmarks against their peers", ""]
     runs = ", ".join(f"{b} ({r['date']})" for b, r in sorted(results.items())) or "none"
-    lines += [f"Pinned to CPU {args.cpu}; medians over repetitions; ratio = ours / peer's "
-              "(the speed-up row: one thread / four). Results: " + runs + ".", ""]
+    lines += [f"Pinned to CPU {args.cpu} (threaded rows: CPUs {args.cpus}); medians over "
+              "repetitions; ratio = ours / peer's (the speed-up row: one thread / four). "
+              "Results: " + runs + ".", ""]
     lines += report_lines(pairs, results)
     lines += ["", draw_plot(curves, results, args.plot), ""]
     with open(args.report, "w", encoding="utf-8") as f:
