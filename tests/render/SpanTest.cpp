@@ -132,7 +132,7 @@ TEST(SpanTest, TexelRunsGiveTheReferenceBytes) {
     }
     for (int round = 0; round < 200; ++round) {
         int at = int(rng() % w), n = 1 + int(rng() % (w - at));
-        Tint tint = round % 3 ? Tint{} : Tint{90, 128, 200, 256 - round % 50};
+        Tint tint = round % 3 ? Tint{} : Tint{90, 128, 200, uint32_t(256 - round % 50)};
         std::vector<uint32_t> dst = randomTexels(rng, n);
         for (auto& d : dst) d |= 0xFF000000;
         for (bool additive : {false, true}) {

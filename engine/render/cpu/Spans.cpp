@@ -941,6 +941,18 @@ void compositeSame(uint32_t* dst, const uint8_t* mask, int n, uint32_t p, const 
     }
 }
 
+// The clamped ends of a turned run, usually a pixel or two: the plain loops, without the calls.
+template <bool Tinted, bool Additive>
+void clampedEnd(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t v, int64_t du,
+                int64_t dv, const Sampler& s, const Tint& tint) {
+    uint32_t buffer[16];
+    for (int x = 0; x < n; x += 16) {
+        int len = std::min(16, n - x);
+        sampleLoop<true>(buffer, len, u + du * x, v + dv * x, du, dv, s);
+        compositeLoop<Tinted, Additive>(dst + x, buffer, mask ? mask + x : nullptr, len, tint);
+    }
+}
+
 // A bilinear run whose pixels [a, b) read inside the window. Before and after that an upright
 // run reads one clamped texel column, fx = 0: a single value each.
 template <bool Tinted, bool Additive>
@@ -954,8 +966,8 @@ void bilinearSpan(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64_t 
             compositeSame<Tinted, Additive>(dst + from, m, to - from,
                                             sample<true>(s, u + du * from, v), tint);
         else
-            rowLoops(true, dst + from, m, to - from, u + du * from, v + dv * from, du, dv, s, tint,
-                     Additive);
+            clampedEnd<Tinted, Additive>(dst + from, m, to - from, u + du * from, v + dv * from, du,
+                                         dv, s, tint);
     };
     end(0, a);
     bilinearMiddle<Tinted, Additive>(upright, dst + a, mask ? mask + a : nullptr, b - a, u + du * a,
