@@ -72,23 +72,25 @@ void compositeLoop(uint32_t* dst, const uint32_t* src, const uint8_t* mask, int 
 #if KV_SPANS_SSE2 || KV_SPANS_NEON
 // The indices [first, last) narrowed to those i with lo <= a + b i <= hi.
 void keepWithin(int64_t a, int64_t b, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
-    auto floorDiv = [](int64_t x, int64_t y) {  // y > 0; the quotient in double, then exact
-        int64_t q = int64_t(double(x) / double(y));
-        while (q * y > x) --q;
-        while ((q + 1) * y <= x) ++q;
-        return q;
-    };
     if (b == 0) {
         if (a < lo || a > hi) last = first;
         return;
     }
+    const int64_t step = b > 0 ? b : -b;
+    const double inverse = 1.0 / double(step);
+    auto floorDiv = [&](int64_t x) {  // x / step rounded down: the quotient in double, then exact
+        int64_t q = int64_t(double(x) * inverse);
+        while (q * step > x) --q;
+        while ((q + 1) * step <= x) ++q;
+        return q;
+    };
     int64_t i0, i1;  // inclusive
     if (b > 0) {
-        i0 = -floorDiv(a - lo, b);
-        i1 = floorDiv(hi - a, b);
+        i0 = -floorDiv(a - lo);
+        i1 = floorDiv(hi - a);
     } else {
-        i0 = -floorDiv(hi - a, -b);
-        i1 = floorDiv(a - lo, -b);
+        i0 = -floorDiv(hi - a);
+        i1 = floorDiv(a - lo);
     }
     first = std::max(first, i0);
     last = std::min(last, i1 + 1);
