@@ -8,13 +8,15 @@
 // their own size (the texel-copy path), upright scaled, turned. "filtered" counts the sprites
 // read through the bilinear filter (upright own-size sprites never are, whatever the sampling).
 // The thread rows time a frame on 4 threads against one on 1 thread of the same scene
-// ("x_1thread" = the 1-thread time over the 4-thread time). Baselines: the scene walked by the
-// null renderer, and an empty frame (clearing only). Every row but the thread rows runs on the
-// first CPU of the process's set: `taskset -c A-D bench_render_frame` measures them all.
-// KV_BENCH_FRAMES=DIR writes the engine's frame of each scene to DIR/<scene>.rgba.
+// ("x_1thread" = the 1-thread time over the 4-thread time; "cores_used" = the CPU time the
+// 4-thread frame got over its wall time, what a busy machine leaves it). Baselines: the scene
+// walked by the null renderer, and an empty frame (clearing only). Every row but the thread rows
+// runs on the first CPU of the process's set: `taskset -c A-D bench_render_frame` measures them
+// all. KV_BENCH_FRAMES=DIR writes the engine's frame of each scene to DIR/<scene>.rgba.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -283,6 +285,12 @@ private:
     bool pinned_ = false;
 };
 
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
@@ -358,20 +366,28 @@ void BM_Render500Sprites(benchmark::State& state) {
         r->setSampling(bilinear ? cpu::Sampling::Bilinear : cpu::Sampling::Nearest);
     many.setThreads(threads);
     one.setThreads(1);
-    double ms4 = 0, ms1 = 0;
+    double ms4 = 0, ms1 = 0, cpu4 = 0, cpu1 = 0;
     for (auto _ : state) {
+        double c0 = processCpuMs();
         auto t0 = Clock::now();
         many.render(*scene);
         double ms = msSince(t0);
+        double c1 = processCpuMs();
         ms4 += ms;
         state.SetIterationTime(ms / 1000.0);
         t0 = Clock::now();
         one.render(*scene);
         ms1 += msSince(t0);
+        cpu4 += c1 - c0;
+        cpu1 += processCpuMs() - c1;
     }
     double n = double(state.iterations());
     state.counters["frame%"] = ms4 / n / kFrameMs * 100.0;
     state.counters["x_1thread"] = ms4 > 0 ? ms1 / ms4 : 0;
+    // What the machine gave the threaded frame (CPU time over its wall time), and the CPU time
+    // it took against the 1-thread frame's: the speed-up is at most the first over the second.
+    state.counters["cores_used"] = ms4 > 0 ? cpu4 / ms4 : 0;
+    state.counters["cpu_x_1thread"] = cpu1 > 0 ? cpu4 / cpu1 : 0;
     state.counters["filtered"] = double(many.stats().filtered);
     state.SetLabel(std::string(bilinear ? "bilinear" : "nearest") + ", " +
                    std::to_string(many.stats().filtered) + " of 500 sprites filtered");
