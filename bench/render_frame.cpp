@@ -291,6 +291,15 @@ double processCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// "bilinear" names only the sprites that were filtered; the others were copied texel for texel
+// (upright at their own size) or read nearest.
+std::string samplingLabel(uint64_t filtered, int sprites) {
+    if (filtered == 0) return "no sprite filtered";
+    std::string label =
+        "bilinear for " + std::to_string(filtered) + " of " + std::to_string(sprites) + " sprites";
+    return filtered < uint64_t(sprites) ? label + ", the others texel copies" : label;
+}
+
 double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
@@ -332,9 +341,7 @@ void pairLoop(benchmark::State& state, Kind kind, int sprites, bool bilinear, in
     state.counters["x_pixman"] = theirs > 0 ? ours / theirs : 0;
     state.counters["filtered"] = double(renderer.stats().filtered);
     state.counters["differ%"] = differing;
-    state.SetLabel(std::string(bilinear ? "bilinear" : "nearest") + ", " +
-                   std::to_string(renderer.stats().filtered) + " of " + std::to_string(sprites) +
-                   " sprites filtered");
+    state.SetLabel(samplingLabel(renderer.stats().filtered, sprites));
     Director::instance().reset();
 }
 
@@ -389,8 +396,7 @@ void BM_Render500Sprites(benchmark::State& state) {
     state.counters["cores_used"] = ms4 > 0 ? cpu4 / ms4 : 0;
     state.counters["cpu_x_1thread"] = cpu1 > 0 ? cpu4 / cpu1 : 0;
     state.counters["filtered"] = double(many.stats().filtered);
-    state.SetLabel(std::string(bilinear ? "bilinear" : "nearest") + ", " +
-                   std::to_string(many.stats().filtered) + " of 500 sprites filtered");
+    state.SetLabel(samplingLabel(many.stats().filtered, kSprites));
     Director::instance().reset();
 }
 BENCHMARK(BM_Render500Sprites)
