@@ -77,19 +77,25 @@ TEST(SpanTest, TexturedRunsGiveTheReferenceBytes) {
     Sampler s;
     s.texels = texels.data();
     s.stride = w;
-    s.xlast = w - 3;
-    s.ylast = h - 1;
-    s.umin = 2 << 16;
-    s.vmin = 1 << 16;
-    s.umax = int64_t(s.xlast) << 16;
-    s.vmax = int64_t(s.ylast) << 16;
     std::uniform_int_distribution<int64_t> coord(-(4 << 16), 44 << 16), step(-(3 << 16), 3 << 16);
     std::uniform_int_distribution<uint32_t> factor(0, 256);
-    for (int round = 0; round < 300; ++round) {
+    // Texel windows {first column, last column, first row, last row}: most of the texture, the
+    // whole of it, one column, two columns in one row.
+    const int windows[][4] = {
+        {2, w - 3, 1, h - 1}, {0, w - 1, 0, h - 1}, {5, 5, 3, 20}, {7, 8, 4, 4}};
+    for (int round = 0; round < 400; ++round) {
+        const int* win = windows[round % 4];
+        s.xlast = win[1];
+        s.ylast = win[3];
+        s.umin = int64_t(win[0]) << 16;
+        s.vmin = int64_t(win[2]) << 16;
+        s.umax = int64_t(s.xlast) << 16;
+        s.vmax = int64_t(s.ylast) << 16;
         int n = 1 + int(rng() % 160);
         int64_t u = coord(rng), v = coord(rng), du = step(rng) / 8, dv = step(rng) / 8;
         if (round % 3 == 0) dv = 0;                         // upright
         if (round % 5 == 0) du = int64_t(rng() % 5) << 14;  // slow steps, long unclamped middles
+        if (round % 7 == 0) du = -du;                       // mirrored
         uint32_t ta = factor(rng);
         Tint tint = round % 2 ? Tint{} : Tint{factor(rng) % (ta + 1), ta / 2, ta, ta};
         std::vector<uint32_t> dst = randomTexels(rng, n);
