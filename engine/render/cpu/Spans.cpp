@@ -237,13 +237,12 @@ void bilinearRunSse2(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64
     __m128i ux = lanes(u, du), vx = lanes(v, dv);
     const __m128i ustep = _mm_set1_epi32(int(uint32_t(4 * du)));
     const __m128i vstep = _mm_set1_epi32(int(uint32_t(4 * dv)));
-    int i = 0;
-    for (; i + 4 <= n; i += 4, u += 4 * du, v += 4 * dv, ux = _mm_add_epi32(ux, ustep),
-                                                         vx = _mm_add_epi32(vx, vstep)) {
+    // Four pixels; a last group of fewer repeats its last pixel's texels in the other lanes.
+    auto group = [&](int i, int valid) {
         uint32_t m4 = 0xFFFFFFFFu;
-        if (mask) {
+        if (mask && valid == 4) {
             std::memcpy(&m4, mask + i, 4);
-            if (m4 == 0) continue;
+            if (m4 == 0) return;
         }
         __m128i col[4];
         __m128i gy = _mm_setzero_si128();
@@ -252,12 +251,13 @@ void bilinearRunSse2(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64
             gy = _mm_unpacklo_epi16(fy, fy);  // fy0 fy0 fy1 fy1 fy2 fy2 fy3 fy3
         }
         for (int k = 0; k < 4; ++k) {
-            int64_t uk = u + k * du;
+            const int at = std::min(k, valid - 1);
+            int64_t uk = u + at * du;
             const uint32_t* p = top + size_t(uk >> 16);
             if constexpr (Upright) {
                 col[k] = lerp16(texelPair(p), texelPair(p + below), wy0, wy1);
             } else {
-                int64_t vk = v + k * dv;
+                int64_t vk = v + at * dv;
                 p += size_t(vk >> 16) * stride;
                 __m128i w1 = k == 0   ? _mm_shuffle_epi32(gy, 0x00)
                              : k == 1 ? _mm_shuffle_epi32(gy, 0x55)
@@ -274,19 +274,19 @@ void bilinearRunSse2(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64
         __m128i h23 = lerp16(_mm_unpacklo_epi64(col[2], col[3]), _mm_unpackhi_epi64(col[2], col[3]),
                              _mm_sub_epi16(w256, wr23), wr23);
         __m128i px = _mm_packus_epi16(h01, h23);
-        if (m4 != 0xFFFFFFFFu) {
+        if (valid < 4 || m4 != 0xFFFFFFFFu) {
             uint32_t four[4];
             _mm_storeu_si128(reinterpret_cast<__m128i*>(four), px);
-            compositeLoop<Tinted, Additive>(dst + i, four, mask + i, 4, tint);
-            continue;
+            compositeLoop<Tinted, Additive>(dst + i, four, mask ? mask + i : nullptr, valid, tint);
+            return;
         }
         composite4Sse2<Tinted, Additive>(dst + i, px, t);
-    }
-    if (i < n) {
-        uint32_t rest[4];
-        sampleLoop<true>(rest, n - i, u, v, du, dv, s);
-        compositeLoop<Tinted, Additive>(dst + i, rest, mask ? mask + i : nullptr, n - i, tint);
-    }
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4, u += 4 * du, v += 4 * dv, ux = _mm_add_epi32(ux, ustep),
+                                                         vx = _mm_add_epi32(vx, vstep))
+        group(i, 4);
+    if (i < n) group(i, n - i);
 }
 
 // Each texel column of a pair of rows weighted down (the first lerp of lerpPacked), packed.
@@ -536,23 +536,24 @@ void bilinearRunNeon(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64
         wy1 = vdupq_n_u16(fy);
         wy0 = vsubq_u16(w256, wy1);
     }
-    int i = 0;
-    for (; i + 4 <= n; i += 4, u += 4 * du, v += 4 * dv) {
+    // Four pixels; a last group of fewer repeats its last pixel's texels in the other lanes.
+    auto group = [&](int i, int valid) {
         uint32_t m4 = 0xFFFFFFFFu;
-        if (mask) {
+        if (mask && valid == 4) {
             std::memcpy(&m4, mask + i, 4);
-            if (m4 == 0) continue;
+            if (m4 == 0) return;
         }
         uint16x8_t col[4];
         uint16_t fx[4];
         for (int k = 0; k < 4; ++k) {
-            int64_t uk = u + k * du;
+            const int at = std::min(k, valid - 1);
+            int64_t uk = u + at * du;
             fx[k] = uint16_t(uk >> 8) & 0xFF;
             const uint32_t* p = top + size_t(uk >> 16);
             if constexpr (Upright) {
                 col[k] = lerp16(texelPair(p), texelPair(p + below), wy0, wy1);
             } else {
-                int64_t vk = v + k * dv;
+                int64_t vk = v + at * dv;
                 p += size_t(vk >> 16) * stride;
                 uint16x8_t w1 = vdupq_n_u16(uint16_t(vk >> 8) & 0xFF);
                 col[k] = lerp16(texelPair(p), texelPair(p + stride), vsubq_u16(w256, w1), w1);
@@ -567,19 +568,17 @@ void bilinearRunNeon(uint32_t* dst, const uint8_t* mask, int n, int64_t u, int64
                                 vcombine_u16(vget_high_u16(col[2]), vget_high_u16(col[3])),
                                 vsubq_u16(w256, wr23), wr23);
         uint8x16_t px = vcombine_u8(vmovn_u16(h01), vmovn_u16(h23));
-        if (m4 != 0xFFFFFFFFu) {
+        if (valid < 4 || m4 != 0xFFFFFFFFu) {
             uint32_t four[4];
             vst1q_u8(reinterpret_cast<uint8_t*>(four), px);
-            compositeLoop<Tinted, Additive>(dst + i, four, mask + i, 4, tint);
-            continue;
+            compositeLoop<Tinted, Additive>(dst + i, four, mask ? mask + i : nullptr, valid, tint);
+            return;
         }
         composite4Neon<Tinted, Additive>(dst + i, px, t);
-    }
-    if (i < n) {
-        uint32_t rest[4];
-        sampleLoop<true>(rest, n - i, u, v, du, dv, s);
-        compositeLoop<Tinted, Additive>(dst + i, rest, mask ? mask + i : nullptr, n - i, tint);
-    }
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4, u += 4 * du, v += 4 * dv) group(i, 4);
+    if (i < n) group(i, n - i);
 }
 
 // Each texel column of a pair of rows weighted down (the first lerp of lerpPacked), packed.
