@@ -59,7 +59,8 @@ std::string makeLoginAnswer(double scale) {
 const std::string& answer(int64_t kib) {
     static std::map<int64_t, std::string> texts;
     auto it = texts.find(kib);
-    if (it == texts.end()) it = texts.emplace(kib, makeLoginAnswer(kib / 1024.0)).first;
+    // Scale 1 makes 959 KiB.
+    if (it == texts.end()) it = texts.emplace(kib, makeLoginAnswer(kib / 959.0)).first;
     return it->second;
 }
 

@@ -216,9 +216,11 @@ private:
     bool done_ = false;
 };
 
-// The parser keeps its buffers (about ten bytes per byte of text) for the next parse on its
-// thread, unless the text was large: those are given back at once.
-constexpr size_t kKeptParserBytes = 4u << 20;
+// The parser keeps its buffers (about fifteen bytes per byte of its largest text so far, of
+// which a parse touches a third) for the next parse on its thread, unless the text was larger
+// than this: those are given back at once. (Allocating them afresh costs more than the parse:
+// every page faults in on first touch.)
+constexpr size_t kKeptParserBytes = 8u << 20;
 
 #endif
 
@@ -265,7 +267,7 @@ namespace {
 // of at most kKeptBytes together are kept; any thread may give one back.
 class ArenaCache {
 public:
-    static constexpr size_t kKeptBytes = 16u << 20;
+    static constexpr size_t kKeptBytes = 32u << 20;
     static constexpr size_t kKeptBlocks = 4;
 
     struct Block {
