@@ -10,16 +10,18 @@ class App;
 namespace kvhost {
 
 // Something the host does `delay` seconds of game time after a log line first holds `text`:
-// write the frame as PNG (`target` is the file) or tap a widget (`target` is its name).
+// write the frame as PNG (`target` is the file), tap a widget (`target` is its name) or drag
+// from a widget (`target`) to another widget or to a point "X,Y" (`to`).
 struct LogTrigger {
-    enum Kind { kScreenshot, kTap };
+    enum Kind { kScreenshot, kTap, kDrag };
     Kind kind = kScreenshot;
     std::string text;
     double delay = 0;
     std::string target;
+    std::string to;
 };
 
-// Adds --screenshot-on and --tap-on to the host's command line.
+// Adds --screenshot-on, --tap-on and --drag-on to the host's command line.
 void addTriggerOptions(CLI::App& app, std::vector<LogTrigger>& out);
 
 }  // namespace kvhost

@@ -1,6 +1,7 @@
 #include "host/TriggerRunner.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
@@ -27,6 +28,21 @@ kv::ui::Widget* topShownWidget(kv::Node* node, const std::string& name) {
         if (kv::ui::Widget* hit = topShownWidget(*it, name)) return hit;
     auto* widget = dynamic_cast<kv::ui::Widget*>(node);
     return widget && widget->getName() == name ? widget : nullptr;
+}
+
+// The centre of the top-most shown widget of that name, or a point "X,Y"; false for neither.
+bool targetPoint(const std::string& target, kv::Vec2& out) {
+    float x = 0, y = 0;
+    int used = 0;
+    if (std::sscanf(target.c_str(), "%f,%f%n", &x, &y, &used) == 2 && used == int(target.size())) {
+        out = kv::Vec2(x, y);
+        return true;
+    }
+    kv::ui::Widget* widget = topShownWidget(kv::Director::instance().getRunningScene(), target);
+    if (!widget) return false;
+    const kv::Rect r = widget->getWorldRect();
+    out = kv::Vec2(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+    return true;
 }
 
 }  // namespace
@@ -58,6 +74,8 @@ void TriggerRunner::afterFrame(double gameTime, HostDisplay& display) {
     if (releasePending_) {
         releasePending_ = false;
         kv::TouchDispatcher::instance().touchEnded(kTapTouch, releaseAt_.x, releaseAt_.y);
+    } else if (dragStep_ > 0) {
+        stepDrag();
     }
     std::vector<char> seen;
     {
@@ -76,10 +94,14 @@ void TriggerRunner::afterFrame(double gameTime, HostDisplay& display) {
                 e.done = true;  // the player taps
             }
         }
-        // One tap per frame, so that each press is let go before the next.
-        if (e.fired && !e.done && !releasePending_ && gameTime + 1e-6 >= e.due) {
+        // One tap or drag at a time, so that each press is let go before the next.
+        if (e.fired && !e.done && !busy() && gameTime + 1e-6 >= e.due) {
             e.done = true;
-            tap(e.trigger.target);
+            if (e.trigger.kind == LogTrigger::kDrag) {
+                startDrag(e.trigger);
+            } else {
+                tap(e.trigger.target);
+            }
         }
     }
 }
@@ -97,13 +119,42 @@ void TriggerRunner::tap(const std::string& name) {
     releasePending_ = true;
 }
 
+void TriggerRunner::startDrag(const LogTrigger& trigger) {
+    if (!targetPoint(trigger.target, dragFrom_)) {
+        kv::log("host: no widget %s on the screen to drag", trigger.target.c_str());
+        return;
+    }
+    if (!targetPoint(trigger.to, dragTo_)) {
+        kv::log("host: no widget %s on the screen to drag to", trigger.to.c_str());
+        return;
+    }
+    kv::log("host: drag %s from (%.0f, %.0f) to (%.0f, %.0f)", trigger.target.c_str(), dragFrom_.x,
+            dragFrom_.y, dragTo_.x, dragTo_.y);
+    kv::TouchDispatcher::instance().touchBegan(kTapTouch, dragFrom_.x, dragFrom_.y);
+    dragStep_ = 1;
+}
+
+// One move a frame along the line; the last frame lets go on the target.
+void TriggerRunner::stepDrag() {
+    auto& touches = kv::TouchDispatcher::instance();
+    const float t = float(dragStep_) / kDragSteps;
+    const kv::Vec2 p = dragFrom_ + (dragTo_ - dragFrom_) * t;
+    touches.touchMoved(kTapTouch, p.x, p.y);
+    if (dragStep_ < kDragSteps) {
+        ++dragStep_;
+        return;
+    }
+    dragStep_ = 0;
+    touches.touchEnded(kTapTouch, dragTo_.x, dragTo_.y);
+}
+
 bool TriggerRunner::untilSeen() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return !until_.empty() && seen_.back();
 }
 
 bool TriggerRunner::idle() const {
-    if (releasePending_) return false;
+    if (busy()) return false;
     for (const Entry& e : entries_)
         if (e.fired && !e.done) return false;
     return true;
@@ -118,7 +169,9 @@ void TriggerRunner::reportUnfired() const {
     for (const Entry& e : entries_) {
         if (e.fired) continue;
         kv::log("host: no log line held \"%s\", no %s %s", e.trigger.text.c_str(),
-                e.trigger.kind == LogTrigger::kTap ? "tap on" : "screenshot",
+                e.trigger.kind == LogTrigger::kTap    ? "tap on"
+                : e.trigger.kind == LogTrigger::kDrag ? "drag of"
+                                                      : "screenshot",
                 e.trigger.target.c_str());
     }
 }

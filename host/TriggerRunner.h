@@ -14,11 +14,15 @@ class HostDisplay;
 // Plays the log triggers and watches for the --until text in every log line, the host's own
 // ("host: screenshot ...") included, until finish(). Log lines may come from any thread;
 // what they start runs on the main thread after a frame: a screenshot is handed to the display
-// for its time, a tap presses the widget at its centre and lets go a frame later. Taps stand in
-// for the player and are skipped once taps are off (a window is open and the player taps).
+// for its time, a tap presses the widget at its centre and lets go a frame later, a drag
+// presses the first widget, moves one step a frame to the target and lets go there. Taps and
+// drags stand in for the player and are skipped once taps are off (a window is open).
 // Make it before the game starts, so that it sees the first lines.
 class TriggerRunner {
 public:
+    // Moves of a drag, one per frame, before it lets go.
+    static constexpr int kDragSteps = 12;
+
     TriggerRunner(std::vector<LogTrigger> triggers, std::string untilText);
     ~TriggerRunner();
     TriggerRunner(const TriggerRunner&) = delete;
@@ -44,6 +48,9 @@ private:
         double due = 0;
     };
     void tap(const std::string& name);
+    void startDrag(const LogTrigger& trigger);
+    void stepDrag();
+    bool busy() const { return releasePending_ || dragStep_ > 0; }
 
     std::vector<Entry> entries_;
     std::string until_;
@@ -54,6 +61,8 @@ private:
     std::vector<char> seen_;  // per entry, then the --until text; guarded by mutex_
     bool releasePending_ = false;
     kv::Vec2 releaseAt_;
+    int dragStep_ = 0;  // moves made; 0 while no drag runs
+    kv::Vec2 dragFrom_, dragTo_;
 };
 
 }  // namespace kvhost

@@ -47,11 +47,13 @@ def teamseting_bg_panel():
         label("zhan_num_tx", "0", SUMMARY_W - 14, SUMMARY_H - 50, 18, (255, 236, 170),
               anchor=(1, 0.5)),
     ] + [summary_row(i) for i in range(1, 8)], background=frame, bg_caps=(8, 8, 8, 8))
-    limit = label("lv_limit_la", "", 250, 18, 16, (150, 230, 150), anchor=(0, 0.5))
-    limit["children"] = [label("lv_tip_tx", "more from level", -4, 0, 16, PALE,
+    limit = label("lv_limit_la", "", 366, 18, 17, (150, 230, 150), anchor=(0, 0.5))
+    limit["children"] = [label("lv_tip_tx", "more from level", -6, 0, 16, PALE,
                                anchor=(1, 0.5))]
+    people_img = image("people_bg_img", UI + "common/font/embattle_people_num.png", 62, 18)
+    people_img["children"] = [label("people_tip_tx", "On the field", 0, 0, 16, PALE)]
     people = panel("people_bg_line", W / 2, H - 20, 420, 36, [
-        image("people_bg_img", UI + "common/font/embattle_people_num.png", 60, 18),
+        people_img,
         label("people_la", "0", 132, 18, 22, (255, 255, 255), anchor=(1, 0.5)),
         label("people_slash_tx", "/", 140, 18, 22, PALE),
         label("maxnum_la", "0", 148, 18, 22, GOLD, anchor=(0, 0.5)),
@@ -80,7 +82,7 @@ def teamseting_role_card():
         image("role_bg_img", UI + "common/bg/frame_green.png", 56, CARD_H / 2),
         image("role_ico", UI + "icon/guanyu_icon.png", 56, CARD_H / 2),
         image("dao_ico", UI + "common/image/dao.png", 28, 28),
-        label("role_name_tx", "", 108, 80, 21, anchor=(0, 0.5)),
+        label("role_name_tx", "", 106, 80, 19, anchor=(0, 0.5)),
         image("zhan_ico", EMBATTLE + "force.png", 118, 42),
         label("zhan_num_tx", "0", 134, 42, 18, (255, 236, 170), anchor=(0, 0.5)),
         get_role,
@@ -88,10 +90,11 @@ def teamseting_role_card():
 
 
 def teamseting_role_plate():
-    return panel("teamseting_role_3_panel", 0, 0, 150, 30, [
-        image("plate_bg_img", UI + "city/name_plate.png", 75, 15, (150, 30), (12, 10, 24, 10)),
-        label("num_tx", "", 8, 15, 15, GOLD, anchor=(0, 0.5)),
-        label("name_tx", "", 142, 15, 17, anchor=(1, 0.5)),
+    # Narrower than the squares lie apart: the attack order above the name.
+    return panel("teamseting_role_3_panel", 0, 0, 132, 42, [
+        image("plate_bg_img", UI + "city/name_plate.png", 66, 21, (132, 42), (12, 10, 24, 10)),
+        label("num_tx", "", 66, 30, 14, GOLD),
+        label("name_tx", "", 66, 12, 16),
     ])
 
 

@@ -117,9 +117,9 @@ bool CChooseRolePanel::initCard(CVXRoleObject* hero, LegionLayer* layer) {
     addChild(shadow_, 1000);
     if (getRoleBtn_) getRoleBtn_->setVisible(empty_);
     if (empty_) {
-        // The empty card shows only its button.
-        for (const char* name :
-             {"role_ico", "dao_ico", "role_bg_img", "zhan_ico", "zhan_num_tx", "role_name_tx"}) {
+        // The empty card shows only its button (and nothing to drag).
+        for (const char* name : {kTouchArea, "role_ico", "dao_ico", "role_bg_img", "zhan_ico",
+                                 "zhan_num_tx", "role_name_tx"}) {
             if (Widget* w = findChildByName(name)) w->setVisible(false);
         }
         return true;

@@ -255,6 +255,7 @@ TEST_F(PanelTest, AnEmptyCardOffersTheBagWhileSeatsAreFree) {
     ASSERT_NE(empty, nullptr);  // level 12: 11 seats, 5 heroes
     ASSERT_NE(empty->getGetRoleButton(), nullptr);
     EXPECT_TRUE(empty->getGetRoleButton()->isVisible());
+    EXPECT_FALSE(empty->getTouchArea()->isVisible());  // nothing to drag
     EXPECT_EQ(panel->getListCards().back(), empty);
     panel->getList()->jumpToBottom();  // six cards: the last is below the view
     frames(1);

@@ -55,15 +55,19 @@ TEST(DisplayOptionsTest, BadValuesAreRefused) {
 TEST(DisplayOptionsTest, LogTriggersAndAbsoluteRoots) {
     kvhost::HostOptions o;
     ASSERT_TRUE(parse({"--screenshot-on", "login: ready", "0.5", "out/login.png", "--tap-on",
-                       "notice shown", "0", "ok_btn", "--content", "content", "--writable", "w/"},
+                       "notice shown", "0", "ok_btn", "--drag-on", "formation: shown", "1",
+                       "card_img", "632,418", "--content", "content", "--writable", "w/"},
                       o));
-    ASSERT_EQ(o.triggers.size(), 2u);
+    ASSERT_EQ(o.triggers.size(), 3u);
     EXPECT_EQ(o.triggers[0].kind, kvhost::LogTrigger::kScreenshot);
     EXPECT_EQ(o.triggers[0].text, "login: ready");
     EXPECT_DOUBLE_EQ(o.triggers[0].delay, 0.5);
     EXPECT_EQ(o.triggers[0].target, "out/login.png");
     EXPECT_EQ(o.triggers[1].kind, kvhost::LogTrigger::kTap);
     EXPECT_EQ(o.triggers[1].target, "ok_btn");
+    EXPECT_EQ(o.triggers[2].kind, kvhost::LogTrigger::kDrag);
+    EXPECT_EQ(o.triggers[2].target, "card_img");
+    EXPECT_EQ(o.triggers[2].to, "632,418");
     // Relative roots are made absolute: readers resolve an already found path again.
     ASSERT_EQ(o.contentRoots.size(), 1u);
     EXPECT_EQ(o.contentRoots[0].front(), '/');
@@ -76,6 +80,9 @@ TEST(DisplayOptionsTest, LogTriggersAndAbsoluteRoots) {
         {"--tap-on", "text", "-1", "btn"},
         {"--screenshot-on", "text", "soon", "a.png"},
         {"--screenshot-on", "text", "1", ""},
+        {"--drag-on", "text", "1", "card_img"},
+        {"--drag-on", "text", "x", "card_img", "1,2"},
+        {"--drag-on", "text", "1", "", "1,2"},
     };
     for (const auto& args : bad) {
         kvhost::HostOptions none;

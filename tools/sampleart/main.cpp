@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     art::addLoginArt(pieces);
     art::addCityArt(pieces);
     art::addWidgetArt(pieces);
+    art::addFormationArt(pieces);
     const std::filesystem::path root = argv[1];
     for (const art::Piece& piece : pieces) {
         const std::filesystem::path file = root / piece.path;
