@@ -11,6 +11,7 @@
 #include "Classes/city/MainSceneMgr.h"
 #include "Classes/copyscene/CopySceneMgr.h"
 #include "Classes/data/TableReload.h"
+#include "Classes/formation/EmbattleMgr.h"
 #include "Classes/net/CGlobalData.h"
 #include "Classes/net/CMessageMgr.h"
 #include "Classes/net/MessageHooks.h"
@@ -41,6 +42,11 @@ void installWiring() {
     installBattleServices();
     installCityServices();
     installCopySceneServices();
+    installFormationServices();
+}
+
+void installFormationServices() {
+    AppHooks::instance().addShutdownHook("formation", &CEmbattleMgr::purgeInstance);
 }
 
 void installCopySceneServices() {

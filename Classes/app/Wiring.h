@@ -43,3 +43,5 @@ void installBattleServices();
 void installCityServices();
 // The copy scene: the replay manager goes at exit.
 void installCopySceneServices();
+// The formation: its manager (and panel) goes at exit.
+void installFormationServices();
