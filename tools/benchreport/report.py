@@ -85,7 +85,7 @@ def load_results(directory):
             # A median wins over single repetitions of the same run.
             if median or name not in runs or not runs[name]["median"]:
                 runs[name] = entry
-        # "name@part.json" holds more runs of bench "name" (e.g. those run on more cores).
+        # "name@part.json" would hold more runs of bench "name".
         bench = results.setdefault(file[:-5].split("@", 1)[0], {"date": "", "runs": {}})
         bench["runs"].update(runs)
         date = data.get("context", {}).get("date", "?")
@@ -167,8 +167,10 @@ def draw_plot(curves, results, path):
         by_title.setdefault(c["plot"], []).append(c)
     plots = list(by_title.items())
     with tempfile.TemporaryDirectory() as tmp:
-        script = [f"set terminal pngcairo size {520 * max(1, len(plots))},420 font ',10'",
-                  f"set output '{path}'", f"set multiplot layout 1,{max(1, len(plots))}",
+        cols = len(plots) if len(plots) < 4 else 2
+        rows = max(1, -(-len(plots) // max(1, cols)))
+        script = [f"set terminal pngcairo size {560 * max(1, cols)},{400 * rows} font ',10'",
+                  f"set output '{path}'", f"set multiplot layout {rows},{max(1, cols)}",
                   "set key top left", "set grid", "set ylabel 'ms per run (median)'"]
         drawn = 0
         for title, series in plots:
@@ -209,9 +211,9 @@ def main():
     results = load_results(args.results)
     lines = ["# Benchmarks against their peers", ""]
     runs = ", ".join(f"{b} ({r['date']})" for b, r in sorted(results.items())) or "none"
-    lines += [f"Pinned to CPU {args.cpu} (threaded rows: CPUs {args.cpus}); medians over "
-              "repetitions; ratio = ours / peer's (the speed-up row: one thread / four). "
-              "Results: " + runs + ".", ""]
+    lines += [f"Pinned to CPU {args.cpu} (the renderer: CPUs {args.cpus}, its one-thread rows "
+              "on the first); medians over repetitions; times per benchmark iteration; ratio = "
+              "ours / peer's (the speed-up row: one thread / four). Results: " + runs + ".", ""]
     lines += report_lines(pairs, results)
     lines += ["", draw_plot(curves, results, args.plot), ""]
     with open(args.report, "w", encoding="utf-8") as f:
