@@ -8,10 +8,13 @@
 #include "Classes/battle/BattleMan.h"
 #include "Classes/battle/DebuffConfig.h"
 #include "Classes/battle/EffectDatabase.h"
+#include "Classes/city/CityHooks.h"
 #include "Classes/city/MainSceneMgr.h"
 #include "Classes/copyscene/CopySceneMgr.h"
 #include "Classes/data/TableReload.h"
 #include "Classes/formation/EmbattleMgr.h"
+#include "Classes/goldmine/GoldMan2.h"
+#include "Classes/goldmine/GoldmineRules.h"
 #include "Classes/net/CGlobalData.h"
 #include "Classes/net/CMessageMgr.h"
 #include "Classes/net/MessageHooks.h"
@@ -20,6 +23,7 @@
 #include "Classes/net/login/ServerList.h"
 #include "Classes/net/login/Third.h"
 #include "Classes/net/update/UpdateFunctions.h"
+#include "Classes/net/update/UpdateHooks.h"
 #include "Classes/net/update/UpdateManager.h"
 #include "Classes/player/ItemFactories.h"
 #include "Classes/player/PlayerHooks.h"
@@ -43,10 +47,19 @@ void installWiring() {
     installCityServices();
     installCopySceneServices();
     installFormationServices();
+    installGoldmineServices();
 }
 
 void installFormationServices() {
     AppHooks::instance().addShutdownHook("formation", &CEmbattleMgr::purgeInstance);
+}
+
+void installGoldmineServices() {
+    CityHooks& city = CityHooks::instance();
+    city.isOccupyingGoldMine = [] { return isNowOccupying(); };
+    city.setGoldMineHarvestTime = [](int t) { GoldMan2::GetInst()->setHarvestTime(t); };
+    UpdateHooks::instance().leaveGoldMine = [] { quitGoldmine(); };
+    AppHooks::instance().addShutdownHook("gold mine", &GoldMan2::purgeInstance);
 }
 
 void installCopySceneServices() {

@@ -45,3 +45,6 @@ void installCityServices();
 void installCopySceneServices();
 // The formation: its manager (and panel) goes at exit.
 void installFormationServices();
+// The gold mine: the city asks it whether a pit is held and hands it the harvest time, the
+// close-all before a restart leaves it, and it goes at exit.
+void installGoldmineServices();

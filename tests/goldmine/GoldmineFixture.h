@@ -33,6 +33,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/texture/TextureCache.h"
+#include "engine/ui/Label.h"
 #include "tests/support/RecordingHttpBackend.h"
 #include "tests/support/TempDir.h"
 
@@ -197,8 +198,10 @@ protected:
     int gold() const { return self->GetAttrData(E_SELF_ATTR_GOLD); }
     int cash() const { return self->GetAttrData(E_SELF_ATTR_CASH); }
 
+public:
     static constexpr int kNow = 1767000000;
 
+protected:
     kvtest::TempDir dir;
     kv::Scene* scene = nullptr;
     kv::Layer* host = nullptr;
@@ -211,5 +214,19 @@ private:
     std::unique_ptr<kv::HttpClient> client_;
     std::vector<std::string> saved_;
 };
+
+}  // namespace minetest
+
+namespace minetest {
+
+// Whether a label under `root` shows exactly `text` (prompts rise in the top view).
+inline bool showsText(kv::Node* root, const std::string& text) {
+    if (!root) return false;
+    if (auto* label = dynamic_cast<kv::ui::Label*>(root))
+        if (label->getStringValue() == text) return true;
+    for (kv::Node* child : root->getChildren())
+        if (showsText(child, text)) return true;
+    return false;
+}
 
 }  // namespace minetest

@@ -21,6 +21,7 @@ void addLoginArt(std::vector<Piece>& out);
 void addCityArt(std::vector<Piece>& out);
 void addWidgetArt(std::vector<Piece>& out);
 void addFormationArt(std::vector<Piece>& out);
+void addGoldmineArt(std::vector<Piece>& out);
 
 // Small shared drawing helpers.
 // A repeatable pseudo-random sequence (the same numbers on every run).

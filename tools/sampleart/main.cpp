@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     art::addCityArt(pieces);
     art::addWidgetArt(pieces);
     art::addFormationArt(pieces);
+    art::addGoldmineArt(pieces);
     const std::filesystem::path root = argv[1];
     for (const art::Piece& piece : pieces) {
         const std::filesystem::path file = root / piece.path;
