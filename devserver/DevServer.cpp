@@ -144,10 +144,14 @@ DevServer::DevServer(const Config& config)
     TeamRules teamRules;
     if (!config.worldDir.empty()) loadTeamRules(config.worldDir, teamRules);
     registerTeamHandlers(protocol_, players_, std::move(teamRules));
+    mines_ = std::make_shared<GoldMineWorld>(players_, accounts_, replays_);
+    registerMineHandlers(protocol_, mines_);
     // A login shows the player's own copy (merges stay) with the account's purchases over it.
-    login_.setPlayerSource([players = players_, accounts = accounts_](int uid) {
+    login_.setPlayerSource([players = players_, accounts = accounts_, mines = mines_](int uid) {
         kv::JsonDocument data = players->loginData(uid);
         accountIntoPlayer(accounts->get(uid), data);
+        // The mine block is the world's: the sample player's own names no pit of it.
+        data.setValue("mine", mines->loginRecord(uid));
         return data;
     });
     if (!config.worldDir.empty()) {
@@ -162,6 +166,7 @@ DevServer::DevServer(const Config& config)
         loadGemIds(config.worldDir, *players_);
         loadCdKeys(config.worldDir, *cdKeys_);
         loadReplays(config.worldDir, *replays_);
+        loadMineBattles(config.worldDir, *mines_);
         World world;
         if (loadWorld(config.worldDir, world)) {
             protocol_.setStatusFlags(world.flags);

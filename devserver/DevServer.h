@@ -10,6 +10,7 @@
 #include "devserver/Fault.h"
 #include "devserver/Feedback.h"
 #include "devserver/GameProtocol.h"
+#include "devserver/GoldMines.h"
 #include "devserver/LoginService.h"
 #include "devserver/PlayerStore.h"
 #include "devserver/Replays.h"
@@ -68,6 +69,8 @@ public:
     CdKeyBook& cdKeys() { return *cdKeys_; }
     // Recorded battles for "get"/"replay" (the world's "replays.json" and the mine's plunders).
     ReplayBook& replays() { return *replays_; }
+    // The shared gold mine ("get", "occupy", "occupy_rand", "leave" of mod "mine").
+    GoldMineWorld& mines() { return *mines_; }
 
     // The latest feedback messages received (at most 256), oldest first.
     std::vector<FeedbackEntry> feedback() const;
@@ -90,6 +93,7 @@ private:
     std::shared_ptr<PlayerStore> players_ = std::make_shared<PlayerStore>();
     std::shared_ptr<CdKeyBook> cdKeys_ = std::make_shared<CdKeyBook>();
     std::shared_ptr<ReplayBook> replays_ = std::make_shared<ReplayBook>();
+    std::shared_ptr<GoldMineWorld> mines_;
     std::unique_ptr<Impl> impl_;
 };
 

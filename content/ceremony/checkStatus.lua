@@ -30,8 +30,10 @@ function checkGold() end
 
 function checkTower() city():showTowerFlag() end
 
--- The sample player's mine is always ready to harvest.
-function checkMine() city():showMineFlag() end
+-- The mine's light is on while the held pit can be harvested.
+function checkMine()
+    if GoldMan2:GetInst():isHarvested() then city():showMineFlag() else city():hideMineFlag() end
+end
 
 function checkRank() city():hideRankFlag() end
 

@@ -107,6 +107,10 @@ const SScriptFunction kScriptContract[] = {
     {"onClickRongLian", "", V, "the forge was touched"},
     {"onClickShop", "", V, "the shop was touched"},
     {"onClickDuplicate", "", V, "the city's battle button was touched"},
+    // The gold mine.
+    {"playerBattleAPI", "sdd", V,
+     "play a battle report (JSON) of a kind (4: a gold mine plunder) from a place (999)"},
+    {"loadVipProfileInt", "ds", I, "a value of the VIP profile by level and key"},
     // Called by snippets after their require.
     {"redo_startup", "", V, "start over after an update or the one-key reset"},
     {"checkBag", "", V, "look at the bag's marker (ceremony/checkStatus)"},
@@ -137,6 +141,8 @@ const SScriptModule kScriptModules[] = {
     {"ceremony/panel/mainscene/city", "the city's building functions (onClickShop and the rest)"},
     {"ceremony/mcplugin/setup", "the frames around the city (installPlayerInfo and the rest)"},
     {"ceremony/mcplugin/loudspeakpanel", "the city's loudspeaker line and chat bar"},
+    {"ceremony/panel/goldmine/goldmine",
+     "the gold mine's door from the city, its battles (playerBattleAPI) and VIP occupations"},
     {"ceremony/panel/rank/rank_mgr", "RankMgr: the arena's ranking request"},
     {"ceremony/tools/collectFlyApi", "playCollectFlyAni: harvested goods flying to their counter"},
     {"ceremony/helper/notifications", "the local notifications"},

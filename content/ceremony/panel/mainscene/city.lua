@@ -1,5 +1,5 @@
--- What each building of the main city opens. The sample pack has none of these screens yet: a
--- touch says which building it was.
+-- What each building of the main city opens. The sample pack has the gold mine and the tavern;
+-- a touch on another building says which one it was.
 local function opened(what)
     return function()
         MsgPrinter:show('city: ' .. what)
@@ -7,7 +7,11 @@ local function opened(what)
     end
 end
 
-onClickGoldMine = opened('Gold Mine')
+-- The gold mine is native: its module opens the overview.
+function onClickGoldMine()
+    MsgPrinter:show('city: Gold Mine')
+    require('ceremony/panel/goldmine/goldmine').open()
+end
 onClickRank = opened('Arena')
 onClickLegion = opened('Legion')
 onClickActivity = opened('Events')
