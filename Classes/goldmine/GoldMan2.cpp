@@ -1,5 +1,7 @@
 #include "Classes/goldmine/GoldMan2.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -108,7 +110,8 @@ void GoldMan2::retrieveGoldUserInfo(int page, kv::Ref* target, SEL_GoldMineCallb
     if (!IsGoldminePage(page)) return;
     continuationTarget_ = target;
     continuation_ = target ? callback : nullptr;
-    const bool spaced = answeredAt_[page] == 0 || now() - answeredAt_[page] >= kFetchSpacing;
+    const bool spaced =
+        answeredAt_[page] == 0 || int64_t(now()) - answeredAt_[page] >= kFetchSpacing;
     // Another foreground request out would drop ours: the poll tries again.
     if (!inFlight_ && spaced && CMessageMgr::GetInst()->isReady()) {
         sendPage(page);
@@ -163,7 +166,7 @@ void GoldMan2::pollTick(float dt) {
     pollTime_ = 0;
     if (inFlight_ || !CMessageMgr::GetInst()->isReady()) return;  // the next tick tries
     for (int page = 1; page <= kGoldminePages; ++page) {
-        if (!refreshWanted_[page] || now() - answeredAt_[page] <= kPollInterval) continue;
+        if (!refreshWanted_[page] || int64_t(now()) - answeredAt_[page] <= kPollInterval) continue;
         refreshWanted_[page] = false;
         continuationTarget_.reset();
         continuation_ = nullptr;
@@ -435,19 +438,20 @@ bool GoldMan2::isHarvested() const {
     if (!isNowOccupying()) return false;
     if (harvestTime_ == -1) return true;
     if (harvestTime_ <= 0) return false;
-    return now() - harvestTime_ >= GetMineOccupySeconds();
+    return int64_t(now()) - harvestTime_ >= GetMineOccupySeconds();
 }
 
 // Amount x percent / 100 in whole numbers: a float rate can put a product a hair off (the
 // percent of the table is exact).
 bool GoldMan2::isThereEnoughGoldToDespoil(int amount, int type, int* cost) {
     const int64_t scaled = static_cast<int64_t>(amount) * GetPlunderPercent(type);
-    if (cost) *cost = static_cast<int>(scaled / 100);
+    if (cost) *cost = static_cast<int>(std::clamp<int64_t>(scaled / 100, INT32_MIN, INT32_MAX));
     return scaled <= static_cast<int64_t>(PlayerCore::getGoldValue()) * 100;
 }
 
 int GoldMan2::calcDespoilByType(int amount, int type) {
-    return static_cast<int>(static_cast<int64_t>(amount) * GetPlunderPercent(type) / 100);
+    const int64_t share = static_cast<int64_t>(amount) * GetPlunderPercent(type) / 100;
+    return static_cast<int>(std::clamp<int64_t>(share, INT32_MIN, INT32_MAX));
 }
 
 void GoldMan2::popDespoilDetails() {
@@ -456,7 +460,7 @@ void GoldMan2::popDespoilDetails() {
     if (despoilResult_ > 0) {
         box(FormatLocalText("E_STR_DESPOIL_SUCCESS", despoilResult_));
     } else {
-        box(FormatLocalText("E_STR_DESPOIL_FAILURE", -despoilResult_));
+        box(FormatLocalText("E_STR_DESPOIL_FAILURE", -static_cast<int64_t>(despoilResult_)));
     }
 }
 

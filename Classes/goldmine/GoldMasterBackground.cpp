@@ -178,7 +178,7 @@ void GoldMineSlot::updateSlotStatus(const ST_OccupyInfo& pit) {
 void GoldMineSlot::tick() {
     if (!occupied_) return;
     const int now = VX_TOOLS::GetCurrentTime();
-    if (noWar_ && now - timer_ >= truce_) {
+    if (noWar_ && int64_t(now) - timer_ >= truce_) {
         noWar_ = false;
         showWidget(findChildByName("mianzhan_ico"), false);
     }

@@ -1,6 +1,7 @@
 #include "Classes/goldmine/GoldmineRules.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -15,7 +16,12 @@ namespace {
 constexpr double kCutSlack = 1e-3;
 
 int cut(double v) {
-    return static_cast<int>(v >= 0 ? std::floor(v + kCutSlack) : std::ceil(v - kCutSlack));
+    const double c = v >= 0 ? std::floor(v + kCutSlack) : std::ceil(v - kCutSlack);
+    return static_cast<int>(std::clamp(c, double(INT32_MIN), double(INT32_MAX)));
+}
+
+int clampInt(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -48,7 +54,7 @@ int GetMineOccupySeconds() {
 }
 
 int PitRemainingSeconds(int timer, int now) {
-    return GetMineOccupySeconds() - (now - timer);
+    return clampInt(int64_t(GetMineOccupySeconds()) - (int64_t(now) - timer));
 }
 
 int GetTruceSeconds(int type) {
@@ -57,7 +63,7 @@ int GetTruceSeconds(int type) {
 }
 
 bool IsUnderTruce(int type, int timer, int now) {
-    return now - timer < GetTruceSeconds(type);
+    return int64_t(now) - timer < GetTruceSeconds(type);
 }
 
 int GetPlunderPercent(int type) {
