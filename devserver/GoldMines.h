@@ -104,7 +104,7 @@ private:
     std::map<int, MinePlayer> minePlayers_;
     int64_t lastStep_ = 0;
     int steps_ = 0;
-    uint32_t dice_ = 20261225;
+    uint32_t dice_ = 20261226;  // the first pit of page 1 is a lord's the sample player beats
 };
 
 // "get", "occupy", "occupy_rand" and "leave" of mod "mine" (args as the client sends them:

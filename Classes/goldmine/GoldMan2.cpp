@@ -239,6 +239,9 @@ void GoldMan2::processTakeCommon(const kv::JsonValue& data) {
         boxKey("E_STR_OCCUPY_FAILDED_NO_PIT");
     }
     if (data_.replacePage(page, data.get("mines"))) answeredAt_[page] = now();
+    const SGoldmineData mine = PlayerCore::getGoldMineInfo();
+    if (mine.occupyingPos > 0)
+        kv::log("goldmine: pit taken on page %d (pit %d)", mine.occupyingId, mine.occupyingPos);
     refreshPanels();
 }
 
@@ -457,6 +460,7 @@ int GoldMan2::calcDespoilByType(int amount, int type) {
 void GoldMan2::popDespoilDetails() {
     if (!reportPending_) return;
     reportPending_ = false;
+    kv::log("goldmine: plunder result shown (%d gold)", despoilResult_);
     if (despoilResult_ > 0) {
         box(FormatLocalText("E_STR_DESPOIL_SUCCESS", despoilResult_));
     } else {

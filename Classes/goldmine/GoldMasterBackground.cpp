@@ -255,7 +255,8 @@ void GoldMineField::layout(int page) {
         if (const SGoldminePos* pos = CGameDataMgr::GetInst()->GetGoldminePosData(i + 1))
             slot->setPosition(kv::Vec2(static_cast<float>(pos->x), static_cast<float>(pos->y)));
         slot->setClickTarget([this](int index) { onSlotClicked(index); });
-        addChild(slot, 10);
+        // Pits do not overlap; the first on top, as the first met by a search by name.
+        addChild(slot, 10 + kGoldminePits - i);
     }
     setText(findChildByName("number_tx"), std::to_string(getOccFreeLeftTime()));
     setText(findChildByName("lv_tx"), LevelBandText(getPossibleGoldMineLevel()));
@@ -333,6 +334,7 @@ void GoldMasterBackground::Init() {
         container->setActionTag(k);
         container->setSize(win);
         pages_->addPage(container);
+        container->setLocalZOrder(kGoldminePages - k);  // side by side: the first page on top
         // Releasing a page hides the slate (pit touches stop at the pit).
         container->setTouchEnabled(true);
         container->addTouchEventListener(kv::ui::TouchEventType::Ended,
@@ -375,6 +377,7 @@ void GoldMasterBackground::Init() {
 }
 
 void GoldMasterBackground::OnShow() {
+    kv::log("goldmine: inside view shown (page %d)", page_);
     GoldMan2::GetInst()->popDespoilDetails();
     if (selected_ > 0) startAmount();
 }

@@ -187,10 +187,12 @@ void GoldMineViewPanel::Init() {
         if (!card) break;
         cards_[t] = card;
         card->setPosition(kv::Vec2(360.0f * (t - 1), 0));
+        // Cards do not overlap; the first on top makes it the one a search by name meets first.
+        const int z = kGoldmineTypes - t;
         if (list) {
-            list->addChild(card);
+            list->addChild(card, z);
         } else if (Widget* root = GetRawPanel()) {
-            root->addChild(card);
+            root->addChild(card, z);
         }
     }
     if (list) {
@@ -205,6 +207,7 @@ void GoldMineViewPanel::Init() {
 
 void GoldMineViewPanel::OnShow() {
     UpdateStatus();
+    kv::log("goldmine: overview shown");
 }
 
 void GoldMineViewPanel::UpdateStatus() {

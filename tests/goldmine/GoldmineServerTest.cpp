@@ -5,7 +5,11 @@
 
 #include <chrono>
 #include <functional>
+#include <lua.hpp>
 
+#include "Classes/battle/BattleClock.h"
+#include "Classes/battle/BattleMan.h"
+#include "Classes/battle/CoreBattle.h"
 #include "Classes/copyscene/CopySceneMgr.h"
 #include "Classes/data/TextFormat.h"
 #include "Classes/goldmine/GoldMan2.h"
@@ -136,6 +140,85 @@ TEST_F(GoldmineServerTest, AWholePlunder) {
     settle();
     ASSERT_EQ(played.size(), 2u);
     EXPECT_EQ(played[1], "2 999 Liu Xuande");
+}
+
+}  // namespace
+
+namespace {
+
+// What the battle field calls besides the result scripts (no dialogue, no guide).
+constexpr char kFieldScripts[] = R"(
+function getBattleTalkDuplicateData() return '' end
+function getBattleTalkOneRideData() return '' end
+function getBattleTalkProtectData() return '' end
+function isDuplicateFirstKill() return 0 end
+function getGodOffset() return '' end
+function ChatMainPanel_closePanelAndHide() end
+function closePlayerGuidePanelAPI() end
+function getCoreBattleUnitTime() return GetUnitTimeFromC() end
+function setUnrealBattleEndAPI() end
+for _, m in ipairs({'ceremony/data/player_guide_data', 'ceremony/data/battle_talk',
+    'ceremony/data/battle_data', 'ceremony/data/user_data'}) do
+  package.preload[m] = function() return true end
+end
+)";
+
+class GoldmineFieldTest : public GoldmineServerTest {
+protected:
+    void SetUp() override {
+        GoldmineServerTest::SetUp();
+        run(kFieldScripts);
+        // The sample pack's result screens: they log and close the field.
+        for (const char* m : {"ceremony/panel/battle_result/battle_victory_panel",
+                              "ceremony/panel/battle_result/battle_failed_panel"}) {
+            auto text = kv::FileSystem::instance().readText(std::string(m) + ".lua");
+            ASSERT_TRUE(text.has_value()) << m;
+            lua_State* L = kv::ScriptHost::instance().state();
+            lua_pushlstring(L, text->data(), text->size());
+            lua_setglobal(L, "__source");
+            run(std::string("package.preload['") + m + "'] = loadstring(__source)");
+        }
+        CoreBattle::Reset();
+        installBattleField();
+    }
+    void TearDown() override {
+        BattleMan::purgeInstance();
+        SetBattleClock(nullptr);
+        CoreBattle::Reset();
+        GoldmineServerTest::TearDown();
+    }
+};
+
+TEST_F(GoldmineFieldTest, ThePlunderBattlePlaysOnTheFieldAndItsResultComesAfter) {
+    GoldMan2* mine = GoldMan2::GetInst();
+    later(0);
+    mine->ShowGoldMasterPanel(1);
+    pumpUntil([&] { return mine->GetMasterPanel() != nullptr; });
+    GoldMasterBackground* inside = mine->GetMasterPanel();
+    ASSERT_NE(inside, nullptr);
+    // The sample world's first pit of page 1 is a lord's that the sample player beats.
+    const kvdev::MinePit lord = server_->mines().pit(1, 1);
+    ASSERT_FALSE(lord.empty());
+    inside->onSelectSlot(0);
+    ASSERT_EQ(inside->getAction(), GoldMasterBackground::kPlunder);
+    inside->runAction();
+    pumpUntil([] { return CMessageMgr::GetInst()->isReady(); });
+    // The field covers the inside view: the details wait for the battle.
+    ASSERT_NE(BattleMan::GetInst()->GetPanel(), nullptr);
+    EXPECT_TRUE(mine->isDespoilReportPending());
+    EXPECT_EQ(box(), "");
+    frames(30);
+    BattleMan::GetInst()->SkipPlay();
+    pumpUntil([&] { return !mine->isDespoilReportPending(); }, 5000);
+    // The result went to the scripts' victory screen, which closed the field; then the
+    // plunder's details came, once.
+    EXPECT_TRUE(log_.contains("Battle result: victory"));
+    EXPECT_TRUE(log_.contains("battle: victory (from 999)"));
+    EXPECT_GT(mine->getDespoilResult(), 0);
+    EXPECT_EQ(box(), FormatLocalText("E_STR_DESPOIL_SUCCESS", mine->getDespoilResult()));
+    CMessageBox::GetInst()->Hide();
+    inside->OnShow();
+    EXPECT_EQ(box(), "");
 }
 
 }  // namespace
