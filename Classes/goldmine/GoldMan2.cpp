@@ -119,6 +119,15 @@ void GoldMan2::retrieveGoldUserInfo(int page, kv::Ref* target, SEL_GoldMineCallb
     }
     refreshWanted_[page] = true;
     startPoll();
+    // The page was answered a moment ago: what waits for it runs on that answer now. The poll's
+    // fetch brings no continuation, so waiting for it would drop this one.
+    if (!spaced && !inFlight_ && continuation_) {
+        currentPage_ = page;
+        kv::RefPtr<kv::Ref> held = std::move(continuationTarget_);
+        continuationTarget_.reset();
+        const SEL_GoldMineCallback then = std::exchange(continuation_, nullptr);
+        (held.get()->*then)();
+    }
 }
 
 void GoldMan2::sendPage(int page) {

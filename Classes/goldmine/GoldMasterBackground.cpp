@@ -165,10 +165,7 @@ void GoldMineSlot::updateSlotStatus(const ST_OccupyInfo& pit) {
     if (countdown_) {
         countdown_->setFontSize(23);
         countdown_->setColor(kCountdownColour);
-        if (Widget* holder = findChildByName("time_bg_ico")) {
-            const kv::Size& size = holder->getSize();
-            countdown_->setUtilPos(kv::Vec2(size.width / 2, size.height / 2));
-        }
+        countdown_->setUtilPos(kv::Vec2(0, 0));  // an image's children count from its centre
     }
     tick();
     if (!scheduler.isScheduled(kSlotTick, this))

@@ -171,10 +171,12 @@ TEST_F(GoldMan2Test, AnswersForPagesOutsideOneToTenAreIgnored) {
 TEST_F(GoldMan2Test, FetchesAreSpacedAndThePollServesTheRest) {
     mine()->retrieveGoldUserInfo(5, nullptr, nullptr);
     answer(pageAnswer(5));
-    // Within 2 s of the answer: no request, the poll takes it.
-    mine()->retrieveGoldUserInfo(5, nullptr, nullptr);
+    // Within 2 s of the answer: no request, the poll takes it; what waited for the page runs
+    // on the answer just had (here: the overview opens).
+    mine()->retrieveGoldUserInfo(5, mine(), goldmine_selector(GoldMan2::ShowSvPanel));
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(mine()->isPolling());
+    EXPECT_NE(mine()->GetSvPanel(), nullptr);
     // The poll fetches only once the last answer is more than 5 s old.
     CUserdata::GetInst()->setServerTime(kNow + 5);
     frames(6, 1.0f);

@@ -220,3 +220,33 @@ TEST_F(GoldmineScreensTest, APitsTruceEndsAndItFillsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GoldmineScreensTest, CardButtonsSendTheirActions) {
+    mine()->OpenSvPanel();
+    answer(page(1));
+    frames(60);
+    GoldMineViewPanel* view = mine()->GetSvPanel();
+    ASSERT_NE(view, nullptr);
+    GoldmineCard* card = view->getCard(1);
+    tap(card->findChildByName("capture_btn"));
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].act, "occupy_rand");
+    EXPECT_EQ(sent()[0].args.toString(), R"({"quality":1,"cash":0})");
+    answer(R"({"code":0,"data":{"occupied":1,"occupying":{"id":1,"level":12,"pos":1},"page":1,)"
+           R"("mines":{"1":{"owner":42,"level":12,"timer":1767000000}}}})");
+    // Held now: the card offers the retreat, which asks first.
+    EXPECT_TRUE(card->isHere());
+    frames(2);
+    tap(card->findChildByName("retreat_btn"));
+    EXPECT_EQ(box(), getLocalStringValue("E_STR_CHE_JUN"));
+    CMessageBox::GetInst()->Hide();
+    frames(30);
+    // The raid button goes into the type's first page.
+    tap(view->getCard(3)->findChildByName("despoil_btn"));
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].args.toString(), R"({"id":3})");
+}
+
+}  // namespace
