@@ -356,3 +356,19 @@ TEST_F(GoldMan2Test, GatesBeforeAnOccupationGoesOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GoldMan2Test, ScriptsOpenTheMineAndAskForTheHarvest) {
+    EXPECT_EQ(global("tostring(GoldMan2:GetInst():isHarvested())"), "false");
+    occupying(3, 2);
+    mine()->setHarvestTime(-1);
+    EXPECT_EQ(global("tostring(GoldMan2:GetInst():isHarvested())"), "true");
+    run("GoldMan2:GetInst():OpenSvPanel()");
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].args.toString(), R"({"id":3})");  // the page of the held pit
+    answer(pageAnswer(3));
+    EXPECT_NE(mine()->GetSvPanel(), nullptr);
+}
+
+}  // namespace
