@@ -169,6 +169,24 @@ TEST_F(PanelTest, DraggingACardOntoTheFieldPutsItsLegionOnTheSlot) {
     EXPECT_EQ(text(panel->GetRawPanel()->findChildByName("people_la")), "4");
 }
 
+TEST_F(PanelTest, AVerticalDragOnACardScrollsTheListAndLeavesTheFieldAlone) {
+    CEmbattlePanelBG* panel = open();  // nobody on the field: five cards and the empty one
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GT(panel->getList()->getInnerContainerSize().height, panel->getList()->getSize().height);
+    CChooseRolePanel* card = panel->getListCards().front();
+    const float innerY = panel->getList()->getInnerContainer()->getPosition().y;
+    const kv::Rect r = card->getTouchArea()->getWorldRect();
+    auto& touches = kv::TouchDispatcher::instance();
+    touches.touchBegan(0, r.getMidX(), r.getMidY());
+    for (int i = 1; i <= 6; ++i) touches.touchMoved(0, r.getMidX(), r.getMidY() + 20 * i);
+    EXPECT_FALSE(card->isDragging());
+    EXPECT_FALSE(card->getLegion()->isVisible());
+    touches.touchEnded(0, r.getMidX(), r.getMidY() + 120);
+    EXPECT_GT(panel->getList()->getInnerContainer()->getPosition().y, innerY + 50);
+    EXPECT_EQ(slots(panel->getLegionLayer()), std::vector<int>(kFormationSlots, 0));
+    EXPECT_TRUE(panel->isInList(card));
+}
+
 TEST_F(PanelTest, ClosingSavesAChangedLineUpWithTheExactArguments) {
     CUserdata::GetInst()->SetTeam({1, 2, 3});
     CEmbattlePanelBG* panel = open();
