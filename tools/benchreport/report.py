@@ -11,7 +11,8 @@ pairs.txt holds two kinds of rows (fields split by "|", "#" starts a comment):
       two. goal is "<= x", ">= x" or "-" (a figure without a goal). measure is "cpu" (the
       benchmark thread's CPU time, steadier on a shared machine), "real" (wall clock, or the
       benchmark's own manual time: threaded work), or "counter:NAME" when `ours` measures the
-      pair in one loop itself and reports the ratio as that counter (baseline: "-").
+      pair in one loop itself and reports the ratio as that counter (a baseline named then is
+      only shown, in real time, or "-").
   curve | plot title | bench | name pattern | x label | series | measure
       one series of a scaling plot: the benchmarks whose names match the pattern (its first
       group is the x value), in ms against x. measure as above; a counter is taken as ms.
@@ -119,7 +120,10 @@ def report_lines(pairs, results):
         counter = p["measure"].startswith("counter:")
         ours = lookup(results, p["bench"], p["ours"], "real" if counter else p["measure"])
         ratio = lookup(results, p["bench"], p["ours"], p["measure"]) if counter else None
-        names = [] if counter else [n.strip() for n in p["baseline"].split(",")]
+        names = [n.strip() for n in p["baseline"].split(",") if n.strip() != "-"]
+        if counter:
+            shown = [lookup(results, p["bench"], n, "real") for n in names]
+            names = []
         base = [(lookup(results, p["bench"], n, p["measure"]), n) for n in names]
         measured = [b for b in base if b[0] is not None]
         if ours is None or (counter and ratio is None) or (not counter and not measured):
@@ -129,7 +133,7 @@ def report_lines(pairs, results):
                          f"missing in {p['bench']}: {', '.join(missing)} |")
             continue
         if counter:
-            theirs = ""
+            theirs = fmt_time(shown[0]) if shown and shown[0] is not None else ""
         else:
             best, best_name = min(measured)
             ratio = ours / best
