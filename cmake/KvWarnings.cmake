@@ -1,10 +1,9 @@
 # Warnings and sanitizers shared by every target of the project.
 add_compile_options(-Wall -Wextra)
 
-# Debug information is stored compressed: every sanitized test program links all the game
-# libraries, and a whole CI run otherwise needs a fifth more disk.
-add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
-add_link_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+# The test, TSan and fuzz presets keep line tables only (-g1): sanitizer reports still name
+# file and line, while the builds compile and link in a good deal less time and disk. For a
+# debugger session configure with -DCMAKE_CXX_FLAGS_DEBUG=-g.
 
 if(KV_SANITIZE)
   set(KV_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
