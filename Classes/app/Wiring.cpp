@@ -6,8 +6,10 @@
 #include "Classes/app/base/AppHooks.h"
 #include "Classes/battle/BattleDatabase.h"
 #include "Classes/battle/BattleMan.h"
+#include "Classes/battle/DamgeFlyUtil.h"
 #include "Classes/battle/DebuffConfig.h"
 #include "Classes/battle/EffectDatabase.h"
+#include "Classes/battle/Legion.h"
 #include "Classes/city/CityHooks.h"
 #include "Classes/city/MainSceneMgr.h"
 #include "Classes/copyscene/CopySceneMgr.h"
@@ -48,6 +50,7 @@ void installWiring() {
     installCopySceneServices();
     installFormationServices();
     installGoldmineServices();
+    installBattleHudServices();
 }
 
 void installFormationServices() {
@@ -175,5 +178,15 @@ void installBattleServices() {
         BattleDatabase::purge();
         EffectDatabase::purge();
         DebuffConfig::purge();
+    });
+}
+
+void installBattleHudServices() {
+    // The legion names where the read-out goes on the field; the numbers start at (20, 20) in it.
+    SetLegionFlyNumberFactory([](int kind, int value, const kv::Vec2& at,
+                                 float delay) -> kv::Node* {
+        CDamgeFlyUtil* node = CDamgeFlyUtil::GenerateAction(kind, value, kv::Vec2(20, 20), delay);
+        if (node) node->setPosition(at);
+        return node;
     });
 }

@@ -48,3 +48,5 @@ void installFormationServices();
 // The gold mine: the city asks it whether a pit is held and hands it the harvest time, the
 // close-all before a restart leaves it, and it goes at exit.
 void installGoldmineServices();
+// The battle read-outs: legions show their hurt and heal numbers as CDamgeFlyUtil read-outs.
+void installBattleHudServices();

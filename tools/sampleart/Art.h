@@ -22,6 +22,7 @@ void addCityArt(std::vector<Piece>& out);
 void addWidgetArt(std::vector<Piece>& out);
 void addFormationArt(std::vector<Piece>& out);
 void addGoldmineArt(std::vector<Piece>& out);
+void addHudArt(std::vector<Piece>& out);
 
 // Small shared drawing helpers.
 // A repeatable pseudo-random sequence (the same numbers on every run).

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     art::addWidgetArt(pieces);
     art::addFormationArt(pieces);
     art::addGoldmineArt(pieces);
+    art::addHudArt(pieces);
     const std::filesystem::path root = argv[1];
     for (const art::Piece& piece : pieces) {
         const std::filesystem::path file = root / piece.path;
