@@ -12,6 +12,7 @@
 #include "Classes/battle/BattleMan.h"
 #include "Classes/battle/CoreBattle.h"
 #include "Classes/battle/EffectDatabase.h"
+#include "Classes/battle/HeroTip.h"
 #include "Classes/battle/SkillEffect.h"
 #include "Classes/data/GameConfig.h"
 #include "Classes/data/GameDataMgr.h"
@@ -914,15 +915,19 @@ void SlayFieldPanel::SetHealth(float percent, bool leftTeam) {
     if (kv::ui::LoadingBar* bar = getBar(leftTeam)) bar->runToPercent(percent, 1.0f);
 }
 
-void SlayFieldPanel::UpdateHealth(int, int delta, bool isHome, int, int) {
-    if (delta == 0) return;
-    float& now = isHome ? atkHealthNow_ : defHealthNow_;
-    const float total = isHome ? atkHealthTotal_ : defHealthTotal_;
-    now += float(delta);
-    SetHealth(float(int(now / total * 100)), isHome);
+void SlayFieldPanel::UpdateHealth(int health, int delta, bool isHome, int roleId, int soldierPos) {
+    if (delta != 0) {
+        float& now = isHome ? atkHealthNow_ : defHealthNow_;
+        const float total = isHome ? atkHealthTotal_ : defHealthTotal_;
+        now += float(delta);
+        SetHealth(float(int(now / total * 100)), isHome);
+    }
+    if (HeroTip* tip = matchingHeroTip(isHome, roleId, soldierPos)) tip->updateHealth(health, true);
 }
 
-void SlayFieldPanel::UpdatePower(int, bool, int, int) {}
+void SlayFieldPanel::UpdatePower(int power, bool isHome, int roleId, int soldierPos) {
+    if (HeroTip* tip = matchingHeroTip(isHome, roleId, soldierPos)) tip->updatePower(power, true);
+}
 
 void SlayFieldPanel::updateRoundNum(bool initial) {
     int limit = kMaxRounds;
@@ -1048,7 +1053,35 @@ void SlayFieldPanel::onSquarePressed(int square, bool leftTeam) {
     closeHeroTip();
     CLegion* legion = legionAt(leftTeam, square);
     if (!legion || legion->GetIsDead() || !legion->isVisible() || legion->getOpacity() == 0) return;
-    // The hero tip itself belongs to the battle read-outs; without them a press shows nothing.
+    kv::ui::Widget* root = GetRawPanel();
+    const BattleTeamMap& entries = leftTeam ? report_.atk_team : report_.def_team;
+    auto entry = entries.find(legion->getSlotIndex());
+    if (!root || entry == entries.end()) return;
+    const SBattleTeam& e = entry->second;
+    HeroTip* tip =
+        HeroTip::createTip(leftTeam, legion->GetRoleId(), legion->GetSoldierType(), e.soldier_level,
+                           e.skill, e.total_blood, e.level, legion->GetSoldierPos());
+    if (!tip) return;
+    char name[32];
+    std::snprintf(name, sizeof name, leftTeam ? "squares_left_%d_ico" : "squares_right_%d_ico",
+                  square);
+    if (Widget* sq = gridPanel_ ? gridPanel_->findChildByName(name) : nullptr) {
+        // The square's point as the root sees it (the grid panel may sit anywhere in it).
+        const kv::Vec2 at =
+            root->convertToNodeSpace(sq->getParent()->convertToWorldSpace(sq->getPosition()));
+        tip->setPosition(
+            HeroTip::placeBeside(at, sq->getAnchorPoint(), sq->getSize(), tip->getSize()));
+    }
+    tip->setTag(kHeroTipTag);
+    root->addChild(tip, HeroTip::kZOrder);
+    tip->updateHealth(legion->GetCurrentHealthPoint(), false);
+    tip->updatePower(legion->GetCurrentPowerPoint(), false);
+}
+
+HeroTip* SlayFieldPanel::matchingHeroTip(bool isHome, int roleId, int soldierPos) {
+    kv::ui::Widget* root = GetRawPanel();
+    auto* tip = root ? dynamic_cast<HeroTip*>(root->getChildByTag(kHeroTipTag)) : nullptr;
+    return tip && tip->match(isHome, roleId, soldierPos) ? tip : nullptr;
 }
 
 void SlayFieldPanel::closeHeroTip() {

@@ -22,6 +22,7 @@ class LoadingBar;
 class Widget;
 }  // namespace ui
 }  // namespace kv
+class HeroTip;
 
 // The battle field: both teams' legions on their squares, played from a report round by round
 // and turn by turn. A turn starts its legions' command queues together and the next turn waits
@@ -167,6 +168,8 @@ private:
     std::map<int, CLegion*>& team(bool leftTeam) { return leftTeam ? attackers_ : defenders_; }
     CLegion* legionAt(bool leftTeam, int pos);
     void closeHeroTip();
+    // The open hero tip when it shows that legion, else null.
+    HeroTip* matchingHeroTip(bool isHome, int roleId, int soldierPos);
 
     std::map<int, CLegion*> attackers_;  // children of the field container
     std::map<int, CLegion*> defenders_;
