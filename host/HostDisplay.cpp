@@ -35,7 +35,7 @@ void HostDisplay::drawFrame(kv::Scene& scene) {
     double time = director.getTotalTime() + director.getDeltaTime();
     std::vector<std::string> shots = schedule_.due(time);
     overlay_.beforeFrame(scene, director.getDeltaTime(), lastDraws_);
-    if (!hasWindow() && shots.empty()) {
+    if (!hasWindow() && shots.empty() && !grab_) {
         null_.render(scene);
         lastDraws_ = null_.stats().drawCalls;
         return;
@@ -46,6 +46,11 @@ void HostDisplay::drawFrame(kv::Scene& scene) {
     lastDraws_ = cpu_.stats().drawCalls;
     for (const std::string& file : shots) {
         if (cpu_.screenshot(file)) kv::log("host: screenshot %s at %.3f s", file.c_str(), time);
+    }
+    if (grab_) {
+        Grab grab = std::move(grab_);
+        grab_ = nullptr;
+        grab(cpu_.frameRGBA(), cpu_.frameWidth(), cpu_.frameHeight());
     }
     if (hasWindow()) window_.present(cpu_.framePixels(), cpu_.frameWidth(), cpu_.frameHeight());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/render/cpu/CpuRenderer.h"
 #include "engine/render/null/NullRenderer.h"
@@ -33,6 +36,9 @@ public:
     bool hasWindow() const { return window_.isOpen(); }
     // A shot of the first frame ending at or after `seconds` of game time.
     void shootAt(double seconds, const std::string& file) { schedule_.add({seconds, file}); }
+    // Hands the next frame's pixels (RGBA rows from the top) to `fn`, once.
+    using Grab = std::function<void(const std::vector<uint8_t>& rgba, int width, int height)>;
+    void grabNextFrame(Grab fn) { grab_ = std::move(fn); }
     // Timed shots not written yet.
     bool shotsPending() const { return !schedule_.pending().empty(); }
     // The error toast and the profiler, drawn over the game in the window and the screenshots.
@@ -49,6 +55,7 @@ private:
     kv::NullRenderer null_;
     HostWindow window_;
     HostOverlay overlay_;
+    Grab grab_;
     uint64_t lastDraws_ = 0;
     bool started_ = false;
 };

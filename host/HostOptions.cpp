@@ -85,8 +85,9 @@ void addHostOptions(CLI::App& app, HostOptions& out) {
                if (!(v > 0) || !std::isfinite(v))
                    throw CLI::ValidationError("--timeout must be positive");
                out.timeoutSeconds = v;
+               out.timeoutGiven = true;
            },
-           "wall-clock seconds --until waits (default 30)")
+           "wall-clock seconds --until (default 30) or --battle (default 300)\nwaits")
         ->type_name("SECONDS");
     app.add_flag_callback(
         "--no-dev-errors", [&out] { out.devErrors = false; },
@@ -98,6 +99,16 @@ void addHostOptions(CLI::App& app, HostOptions& out) {
         "--no-hot-reload", [&out] { out.hotReload = false; },
         "do not reload the Lua files and layouts of the content roots\n"
         "when they change");
+    app.add_option("--battle", out.battleFile,
+                   "play the battle report FILE on the battle field at the fixed\n"
+                   "--dt, headless or at a window, without the login, and end once\n"
+                   "its result screen was up for a second (status 3 when it never\n"
+                   "comes within --timeout seconds of wall time)")
+        ->type_name("FILE");
+    app.add_option("--contact-sheet", out.contactSheet,
+                   "with --battle: write one frame of every turn, labelled with its\n"
+                   "round and turn, and the result screen on one PNG")
+        ->type_name("FILE");
     addDisplayOptions(app, out.display);
     addTriggerOptions(app, out.triggers);
 }
@@ -130,6 +141,11 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out) {
         std::cerr << "kelvora-host: " << e.what() << "\n" << app.help();
         return false;
     }
+    if (!out.contactSheet.empty() && out.battleFile.empty()) {
+        std::cerr << "kelvora-host: --contact-sheet needs --battle\n";
+        return false;
+    }
+    if (!out.battleFile.empty() && !out.timeoutGiven) out.timeoutSeconds = 300;
     if (out.writableDir.empty()) out.writableDir = defaultWritableDir();
     out.writableDir = absolute(out.writableDir);
     for (std::string& root : out.contentRoots) root = absolute(root);

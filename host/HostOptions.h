@@ -23,11 +23,17 @@ struct HostOptions {
     // text only decides the exit status.
     std::string untilText;
     double timeoutSeconds = 30;
+    bool timeoutGiven = false;
     // Development aids of the desktop host (never in the Android library): script errors as a
     // toast on screen, the profiler shown from the start (F3 at a window toggles it).
     bool devErrors = true;
     bool profiler = false;
-    bool hotReload = true;             // reload changed Lua files and layouts of the content roots
+    bool hotReload = true;  // reload changed Lua files and layouts of the content roots
+    // Plays this battle report file (a path of the file search) at the fixed --dt and ends once
+    // its result screen was up for a second; status 3 when it never gets there.
+    std::string battleFile;
+    // With --battle: one frame per turn, labelled with its round and turn, on this PNG.
+    std::string contactSheet;
     DisplayOptions display;            // screenshots and the window
     std::vector<LogTrigger> triggers;  // --screenshot-on, --tap-on
 };

@@ -15,6 +15,7 @@
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
 #include "engine/script/ScriptHost.h"
+#include "host/BattleRun.h"
 #include "host/HostDevServer.h"
 #include "host/HostDisplay.h"
 #include "host/HostOptions.h"
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
     for (auto& root : opts.contentRoots) fs.addSearchPath(root);
     kv::log("host: view %dx%d, writable %s", opts.width, opts.height, fs.writableDir().c_str());
 
-    kvhost::installDevelopmentSdk();
+    // A battle alone needs no login: the SDK's answer would start one under the battle.
+    if (opts.battleFile.empty()) kvhost::installDevelopmentSdk();
     kvhost::HostDevServer devServer;
     if (opts.devServer && !devServer.start()) return 1;
 
@@ -89,7 +91,11 @@ int main(int argc, char** argv) {
 
     uint64_t played = 0;
     int status = 0;
-    if (!opts.untilText.empty() && !display.hasWindow()) {
+    if (!opts.battleFile.empty()) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        status = kvhost::runBattle(opts, display, triggers, g_stop, played);
+    } else if (!opts.untilText.empty() && !display.hasWindow()) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
         if (!playUntil(director, display, triggers, opts, played)) status = 3;

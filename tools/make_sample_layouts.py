@@ -260,8 +260,12 @@ def hero_row_panel():
 # row, column 0 in front, row 0 on top), the top group with the team bars, names, heads and the
 # round counter with its stars, the controls, the cut-in band, the white flash and the dialogue.
 SCENE = UI + "common/function/battle_scene/"
-SQUARE_X = (430, 300, 170)
-SQUARE_Y = (372, 262, 152)
+# Middles of the squares (left team; the right team mirrored), and where the legion's point lies
+# from the middle of its squad.
+SQUARE_X = (460, 330, 200)
+SQUARE_Y = (350, 245, 140)
+SQUAD_OFFSET = (33, -45)
+SQUARE_ANCHOR = (0.5 + 33 / 104, 0.5 - 45 / 56)
 
 
 def loading_bar(name, x, y, texture, direction, anchor=(0.5, 0.5)):
@@ -281,9 +285,11 @@ def battle_scene_panel():
     squares = []
     for side in ("left", "right"):
         for i in range(9):
-            x = SQUARE_X[i // 3] if side == "left" else W - SQUARE_X[i // 3]
+            x = (SQUARE_X[i // 3] if side == "left" else W - SQUARE_X[i // 3]) + SQUAD_OFFSET[0]
+            # The square's point is the legion's; its squad stands up and to the left of it, so
+            # the picture is drawn under the squad's middle.
             squares.append(image("squares_%s_%d_ico" % (side, i), SCENE + "square.png", x,
-                                 SQUARE_Y[i % 3]))
+                                 SQUARE_Y[i % 3] + SQUAD_OFFSET[1], anchor=SQUARE_ANCHOR))
     grid = panel("grid_pl", 0, 0, W, H, squares)
     background = image("batlle_bg_img", SCENE + "battle_bg.png", 0, 0, children=[grid],
                        anchor=(0, 0))
@@ -293,10 +299,10 @@ def battle_scene_panel():
                    [label("round_tx", "0/15", 80, 46, 24, (255, 255, 255))] + stars,
                    background=SCENE + "rounds_bg.png", bg_caps=(12, 12, 8, 8))
     top = panel("user_name_pl", 0, H - 96, W, 96, [
-        image("bar_left_bg_img", SCENE + "team_bar_bg.png", 330, 60),
-        loading_bar("haemal_strand_left_bar", 330, 60, SCENE + "team_bar_left.png", 1),
-        image("bar_right_bg_img", SCENE + "team_bar_bg.png", W - 330, 60),
-        loading_bar("haemal_strand_right_bar", W - 330, 60, SCENE + "team_bar_right.png", 0),
+        image("bar_left_bg_img", SCENE + "team_bar_bg.png", 300, 62),
+        loading_bar("haemal_strand_left_bar", 300, 62, SCENE + "team_bar_left.png", 1),
+        image("bar_right_bg_img", SCENE + "team_bar_bg.png", W - 300, 62),
+        loading_bar("haemal_strand_right_bar", W - 300, 62, SCENE + "team_bar_right.png", 0),
         image("head_left_img", SCENE + "head_frame.png", 52, 52),
         image("head_right_img", SCENE + "head_frame.png", W - 52, 52),
         label("name_left_tx", "", 110, 26, 20, PALE, anchor=(0, 0.5)),
@@ -336,6 +342,27 @@ def battle_scene_panel():
     dialogue["options"]["touchAble"] = True
     return panel("battle_scene_root", 0, 0, W, H, [background, top, controls, black, white,
                                                    dialogue])
+
+
+# The sample result screen over the battle field: a frame with the outcome, a line under it and
+# the way back to the city.
+RESULT_W, RESULT_H = 460, 260
+
+
+def battle_result_panel():
+    frame = image("battle_result_frame_img", UI + "common/bg/panel_frame.png", W / 2, H / 2,
+                  (RESULT_W, RESULT_H), (8, 8, 8, 8), [
+                      label("battle_result_title_tx", "Victory", 0, 62, 44, GOLD,
+                            font=TITLE_FONT),
+                      label("battle_result_text_tx", "", 0, 4, 20, PALE),
+                      text_button("battle_result_back_btn", "Back to the city", 0, -72,
+                                  (220, 50), 22),
+                  ])
+    return panel("battle_result_root", 0, 0, W, H, [
+        image("battle_result_dim_img", UI + "common/bg/dim.png", W / 2, H / 2, (W, H),
+              (2, 2, 4, 4)),
+        frame,
+    ])
 
 
 def bird_sheet(path, frames, w, h):
@@ -380,3 +407,4 @@ if __name__ == "__main__":
     write("content/panel/hero_list_panel.json", hero_list_panel())
     write("content/panel/hero_row_panel.json", hero_row_panel())
     write("content/panel/battle_scene_panel.json", battle_scene_panel())
+    write("content/panel/battle_result_panel.json", battle_result_panel())

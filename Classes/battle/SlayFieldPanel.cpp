@@ -277,6 +277,7 @@ void SlayFieldPanel::setupDialogue() {
 void SlayFieldPanel::OnShow() {
     // A re-show (a message box closed on top of it) must not restart a battle that is past
     // its start.
+    shown_ = true;
     if (state_ == E_READY) armStartTimer(0.5f);
     Snd::activateSndEffect();
     updateSkipVisibility();
@@ -366,8 +367,8 @@ void SlayFieldPanel::PlayAgain() {
     state_ = E_STOPPED;
     setResume(true);
     updateRoundNum(true);
-    if (initialised_ && GetRawPanel() && GetRawPanel()->isRunning() && state_ == E_READY)
-        armStartTimer(0.5f);
+    // A replay on a field already on screen gets no OnShow to start it.
+    if (shown_ && state_ == E_READY) armStartTimer(0.5f);
 }
 
 void SlayFieldPanel::setHeadInfo() {
@@ -886,27 +887,29 @@ void SlayFieldPanel::showScreenEffect(const std::string& picture, const std::str
             kv::Spawn::create(kv::ScaleTo::create(0.25, 5), kv::FadeOut::create(0.25))));
     }
     const SSingleAtkInfo* played = &turn;
-    GetRawPanel()->runAction(
-        kv::Sequence::create(kv::DelayTime::create(1.1), kv::CallFunc::create([this] {
-                                 if (black_) black_->setVisible(false);
-                                 if (skillNameBg_) {
-                                     skillNameBg_->stopAllActions();
-                                     skillNameBg_->setScale(4);
-                                     skillNameBg_->setOpacity(0);
-                                 }
-                                 const float xs[3] = {-240, -280, -320};
-                                 const int alpha[3] = {200, 100, 0};
-                                 for (int i = 0; i < 3; ++i) {
-                                     if (!rolePictures_[i]) continue;
-                                     rolePictures_[i]->stopAllActions();
-                                     rolePictures_[i]->setPosition(xs[i], 0);
-                                     rolePictures_[i]->setOpacity(uint8_t(alpha[i]));
-                                     rolePictures_[i]->setScale(1);
-                                 }
-                             }),
-                             kv::DelayTime::create(0.1), kv::CallFunc::create([this, played] {
-                                 if (PlayTurn(*played)) ++nextTurn_;
-                             })));
+    kv::ui::Widget* root = GetRawPanel();
+    if (!root) return;
+    root->runAction(kv::Sequence::create(kv::DelayTime::create(1.1), kv::CallFunc::create([this] {
+                                             if (black_) black_->setVisible(false);
+                                             if (skillNameBg_) {
+                                                 skillNameBg_->stopAllActions();
+                                                 skillNameBg_->setScale(4);
+                                                 skillNameBg_->setOpacity(0);
+                                             }
+                                             const float xs[3] = {-240, -280, -320};
+                                             const int alpha[3] = {200, 100, 0};
+                                             for (int i = 0; i < 3; ++i) {
+                                                 if (!rolePictures_[i]) continue;
+                                                 rolePictures_[i]->stopAllActions();
+                                                 rolePictures_[i]->setPosition(xs[i], 0);
+                                                 rolePictures_[i]->setOpacity(uint8_t(alpha[i]));
+                                                 rolePictures_[i]->setScale(1);
+                                             }
+                                         }),
+                                         kv::DelayTime::create(0.1),
+                                         kv::CallFunc::create([this, played] {
+                                             if (PlayTurn(*played)) ++nextTurn_;
+                                         })));
 }
 
 // ---- bars, rounds and stars
@@ -1154,6 +1157,7 @@ void SlayFieldPanel::UpdateLegionPosition(CLegion* legion, bool isHome, int pos)
 // ---- closing
 
 void SlayFieldPanel::OnHide() {
+    shown_ = false;
     closeHeroTip();
     for (auto* side : {&attackers_, &defenders_})
         for (auto& [p, l] : *side) l->removeFromParentAndCleanup(true);

@@ -190,6 +190,7 @@ private:
     bool unreal_ = false;
     bool resultShown_ = false;
     bool initialised_ = false;
+    bool shown_ = false;  // between OnShow and OnHide
     int openLevel_ = 0;
     int stars_ = 3;
     std::string roundText_;

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "Classes/ui/MessageBox.h"
+#include "engine/render/cpu/CpuRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LoadingBar.h"
 #include "tests/field/FieldFixture.h"
+#include "tests/render/Golden.h"
 #include "tests/support/ScriptEval.h"
 
 namespace {
@@ -19,6 +21,7 @@ using fieldtest::FieldTest;
 
 struct Playback {
     std::vector<std::string> log;
+    std::vector<size_t> frames;  // a hash of the frame at the start of every turn
     std::vector<std::string> calls;
     double playing = 0;  // from "Play it !" to the finish
     double total = 0;    // from the open to the result screen
@@ -28,8 +31,10 @@ struct Playback {
 class FieldPlayTest : public FieldTest {
 protected:
     // Plays a report to its result screen; the time in state 2 is the playing time.
-    Playback play(const std::string& json, int skippable = 0, int fromPlace = 999) {
+    Playback play(const std::string& json, int skippable = 0, int fromPlace = 999,
+                  bool render = false) {
         Playback p;
+        int turns = 0;
         const double start = now;
         EXPECT_TRUE(open(json, skippable, fromPlace));
         double playStart = -1, playEnd = -1;
@@ -39,6 +44,10 @@ protected:
                 if (f && f->getState() == SlayFieldPanel::E_PLAYING && playStart < 0)
                     playStart = now;
                 if (f && f->getState() == SlayFieldPanel::E_FINISHED && playEnd < 0) playEnd = now;
+                if (render && f && f->getPlayedTurns() != turns) {
+                    turns = f->getPlayedTurns();
+                    p.frames.push_back(frameHash());
+                }
                 // The player reads every line at once.
                 if (f && f->getDialogue() && f->getDialogue()->isVisible()) f->onDialogueTouched();
                 return resultCalls() > 0;
@@ -53,16 +62,24 @@ protected:
         p.calls = peekCalls();
         return p;
     }
+    size_t frameHash() {
+        renderer.renderRunningScene();
+        const std::vector<uint8_t> rgba = renderer.frameRGBA();
+        return std::hash<std::string_view>()(
+            std::string_view(reinterpret_cast<const char*>(rgba.data()), rgba.size()));
+    }
     void closeField() {
         BattleMan::GetInst()->HideBattleFieldPanel();
         run(0.1);
         clearCalls();
     }
+
+    kv::CpuRenderer renderer;
 };
 
 TEST_F(FieldPlayTest, AWholeSampleBattlePlaysToItsResultTheSameWayTwice) {
     kv::LogCapture log;
-    const Playback first = play(sample("short.json"));
+    const Playback first = play(sample("short.json"), 0, 999, true);
     ASSERT_FALSE(first.log.empty());
     EXPECT_TRUE(log.contains("Play it !"));
     EXPECT_TRUE(log.contains("Playing round 0"));
@@ -77,10 +94,22 @@ TEST_F(FieldPlayTest, AWholeSampleBattlePlaysToItsResultTheSameWayTwice) {
     EXPECT_EQ(resultCalls(), 1);
     closeField();
 
-    const Playback second = play(sample("short.json"));
+    const Playback second = play(sample("short.json"), 0, 999, true);
     EXPECT_EQ(second.log, first.log);
+    ASSERT_EQ(first.frames.size(), 8u);
+    EXPECT_EQ(second.frames, first.frames);
     EXPECT_EQ(second.calls, first.calls);
     EXPECT_NEAR(second.total, first.total, 1e-9);
+}
+
+// The third turn of the sample battle under way: the field, both teams and their bars, the
+// round counter and the controls, drawn by the software renderer.
+TEST_F(FieldPlayTest, AMidBattleFrameLooksAsItShould) {
+    ASSERT_TRUE(open(sample("short.json")));
+    ASSERT_TRUE(runUntil([] { return field() && field()->getPlayedTurns() == 3; }, 60));
+    run(0.5);
+    renderer.renderRunningScene();
+    EXPECT_TRUE(kvtest::matchesGolden("field_mid_battle", renderer.frameRGBA(), kW, kH));
 }
 
 TEST_F(FieldPlayTest, FastSpeedHalvesThePlayingTimeAndSkipEndsAtOnceWithTheSameResult) {

@@ -99,7 +99,7 @@ TEST(HostRunTest, HelpListsEveryOptionAndABadValueEndsWithTheUsage) {
           "--devserver", "--until TEXT", "--timeout SECONDS", "--screenshot-at SECONDS:FILE",
           "--screenshot-every SECONDS DIR", "--window", "--screenshot-on TEXT SECONDS FILE",
           "--tap-on TEXT SECONDS WIDGET", "--no-dev-errors", "--profiler", "--no-hot-reload",
-          "--help",
+          "--battle FILE", "--contact-sheet FILE", "--help",
           // What --until matches and what it waits for.
           "the host's own \"host: ...\" lines too", "then on until every trigger",
           "that fired is done"}) {
@@ -159,3 +159,42 @@ TEST(HostRunTest, BadDisplayOptionStopsTheHost) {
 }
 
 }  // namespace
+
+std::string pixelsOf(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    std::string out;
+    if (px) out.assign(reinterpret_cast<const char*>(px), size_t(w) * size_t(h) * 4);
+    stbi_image_free(px);
+    return out;
+}
+
+// A battle file alone: no login, fixed frames, the result screen, a sheet with a frame of each
+// of the 8 turns and the result (4 to a row), the same pixels on every run; periodic shots too.
+TEST(HostRunTest, BattleFilePlaysToItsResultWithAContactSheetOfItsTurns) {
+    kvtest::TempDir dir;
+    const std::string args = "--battle battle/short.json --contact-sheet ";
+    HostRun r =
+        runHost("-u DISPLAY -u WAYLAND_DISPLAY",
+                args + dir.file("a.png") + " --screenshot-every 10 " + dir.file("every"), dir);
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"Play it !", "Playing round 2", "battle: victory screen shown",
+                             "9 frames", "host: battle played to its result"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    EXPECT_EQ(r.output.find("SDK login for the development account"), std::string::npos);
+    expectPng(dir.file("a.png"), 12 + 4 * 332, 12 + 3 * 220);
+    expectPng(dir.file("every/shot-00010.000.png"), 1136, 640);
+    expectPng(dir.file("every/shot-00020.000.png"), 1136, 640);
+
+    HostRun again = runHost("-u DISPLAY -u WAYLAND_DISPLAY", args + dir.file("b.png"), dir);
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(pixelsOf(dir.file("a.png")), pixelsOf(dir.file("b.png")));
+
+    HostRun none = runHost("-u DISPLAY -u WAYLAND_DISPLAY", "--battle data/global.dat", dir);
+    EXPECT_EQ(none.status, 1) << none.output;
+    EXPECT_NE(none.output.find("host: data/global.dat holds no battle"), std::string::npos)
+        << none.output;
+    HostRun lone = runHost("", "--contact-sheet " + dir.file("c.png"), dir);
+    EXPECT_EQ(lone.status, 2) << lone.output;
+    EXPECT_NE(lone.output.find("--contact-sheet needs --battle"), std::string::npos);
+}

@@ -38,6 +38,7 @@ const char* soldierModelName(int type);  // "dao", "qiang", "qi", "moushi", "hon
 
 void writeSoldierArt(Output& out);
 void writeEffectArt(Output& out);
+void writeFieldArt(Output& out);
 void writeTables(Output& out);
 void writeReports(Output& out);
 

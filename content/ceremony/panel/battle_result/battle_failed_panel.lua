@@ -1,9 +1,10 @@
--- The failure screen after a battle; like the victory screen it closes the battle field.
+-- The failure screen after a battle (the shared sample result screen).
+local BattleResult = require('ceremony/panel/battle_result/battle_result')
+
 BattleFailedPanel = BattleFailedPanel or {}
 
 function BattleFailedPanel:show()
-    MsgPrinter:show('battle: failure')
-    BattleMan:GetInst():HideBattleFieldPanel()
+    BattleResult.show(false, 'Our troops fall back. Train and try again.')
 end
 
 return BattleFailedPanel

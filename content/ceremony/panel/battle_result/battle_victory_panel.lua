@@ -1,8 +1,8 @@
--- The victory screen after a battle. The sample pack has no screen of its own yet: it says so in
--- the log and closes the battle field, back to the screen below it (the city).
+-- The victory screen after a battle (the shared sample result screen).
+local BattleResult = require('ceremony/panel/battle_result/battle_result')
+
 function showBattleVictoryAPI(fromPlace)
-    MsgPrinter:show('battle: victory (from ' .. tostring(fromPlace) .. ')')
-    BattleMan:GetInst():HideBattleFieldPanel()
+    BattleResult.show(true, fromPlace == 0 and 'The stage is cleared.' or 'The enemy is routed.')
 end
 
 return true

@@ -24,6 +24,10 @@ onClickTower = opened('Tower')
 onClickTrain = opened('Training')
 onClickRongLian = opened('Forge')
 onClickShop = opened('Shop')
-onClickDuplicate = opened('Campaign')
+-- The battle button plays a recorded sample battle from the game server.
+function onClickDuplicate()
+    MsgPrinter:show('city: Campaign')
+    CCopySceneMgr:getInst():doReplay('arena', 101)
+end
 
 return true

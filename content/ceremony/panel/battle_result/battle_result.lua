@@ -1,0 +1,29 @@
+-- The sample pack's result screen after a battle, over the battle field: the outcome, where the
+-- battle came from, and the way back to the city (it closes the battle field and plays the
+-- city's music again). Layout: panel/battle_result_panel.json.
+local BattleResult = {}
+
+local NAME = 'battle-result'
+local holder
+
+function BattleResult.show(victory, text)
+    local ui = CUIManager:GetInstance()
+    if ui:IsPanelPresent(NAME) then return end
+    holder = SceneObjEx:createObj('panel/battle_result_panel.json', NAME, false, false, true)
+    ui:ShowObject(holder, 0, 0)
+    local panel = holder:getPanelObj()
+    panel:GetChilderByName('battle_result_title_tx'):setText(victory and 'Victory' or 'Defeat')
+    panel:GetChilderByName('battle_result_text_tx'):setText(text)
+    panel:registerScriptTapHandler('battle_result_back_btn', BattleResult.close)
+    MsgPrinter:show('battle: ' .. (victory and 'victory' or 'defeat') .. ' screen shown')
+end
+
+function BattleResult.close()
+    if holder then CUIManager:GetInstance():HideObject(holder, 0) end
+    holder = nil
+    BattleMan:GetInst():HideBattleFieldPanel()
+    CSoundMgr:GetInst():PlayGameBGM(E_CITY_BGM)
+    MsgPrinter:show('battle: back to the city')
+end
+
+return BattleResult
