@@ -87,7 +87,9 @@ protected:
         host = kv::Layer::create();
         scene->addChild(host);
         director.runWithScene(scene);
-        kv::Audio::setEngine(std::make_unique<kv::NullAudioEngine>());
+        auto engine = std::make_unique<kv::NullAudioEngine>();
+        audio = engine.get();
+        kv::Audio::setEngine(std::move(engine));
         saved_ = kv::FileSystem::instance().searchPaths();
         savedWritable_ = kv::FileSystem::instance().writableDir();
         kv::FileSystem::instance().setSearchPaths(
@@ -208,6 +210,7 @@ protected:
     kv::Layer* host = nullptr;
     CVXSelfObject* self = nullptr;
     double now = 0;
+    kv::NullAudioEngine* audio = nullptr;
 
 private:
     std::vector<std::string> saved_;

@@ -423,6 +423,32 @@ std::string eval(const std::string& expr) {
     return kvtest::evalProtected(expr);
 }
 
+// A scripted (unreal) battle from an archive: battle music and the delayed sounds while the
+// field is up, no controls, and at its end the guide's script, the city's music and the field
+// closed without a result screen.
+TEST_F(FieldTest, AScriptedBattleEndsInTheGuideWithoutAResultScreen) {
+    ASSERT_TRUE(PlayBattleFromArchive("battle/short.json", true));
+    ASSERT_TRUE(runUntil([] { return field() && field()->getState() == 2; }, 5));
+    EXPECT_TRUE(Snd::SndEffectMgr::getInst()->isActive());
+    EXPECT_TRUE(field()->isUnreal());
+    for (const char* button : {"play_btn", "display_btn", "jump_btn"})
+        EXPECT_FALSE(field()->GetChilderByName(button)->isVisible()) << button;
+    auto music = [this] {
+        std::vector<std::string> out;
+        for (const std::string& c : audio->callTexts())
+            if (c.find("playBackgroundMusic") != std::string::npos) out.push_back(c);
+        return out;
+    };
+    ASSERT_EQ(music().size(), 1u);
+    EXPECT_NE(music()[0].find("Music/bgm/battle.ogg"), std::string::npos) << music()[0];
+    ASSERT_TRUE(runUntil([] { return field() == nullptr; }, 120));
+    EXPECT_EQ(peekCalls(), (std::vector<std::string>{"setUnrealBattleEndAPI"}));
+    ASSERT_EQ(music().size(), 2u);
+    EXPECT_NE(music()[1].find("Music/bgm/city.ogg"), std::string::npos) << music()[1];
+    run(0.5);
+    EXPECT_FALSE(Snd::SndEffectMgr::getInst()->isActive());
+}
+
 TEST_F(FieldTest, ScriptsOpenReplaySkipAndAskTheField) {
     // Nothing to do without a field.
     EXPECT_EQ(eval("BattleMan:GetInst():IsSuccess()"), "false");
