@@ -168,8 +168,9 @@ protected:
     void SetUp() override {
         GoldmineServerTest::SetUp();
         run(kFieldScripts);
-        // The sample pack's result screens: they log and close the field.
-        for (const char* m : {"ceremony/panel/battle_result/battle_victory_panel",
+        // The sample pack's result screens: over the field, their button closes it.
+        for (const char* m : {"ceremony/panel/battle_result/battle_result",
+                              "ceremony/panel/battle_result/battle_victory_panel",
                               "ceremony/panel/battle_result/battle_failed_panel"}) {
             auto text = kv::FileSystem::instance().readText(std::string(m) + ".lua");
             ASSERT_TRUE(text.has_value()) << m;
@@ -209,11 +210,13 @@ TEST_F(GoldmineFieldTest, ThePlunderBattlePlaysOnTheFieldAndItsResultComesAfter)
     EXPECT_EQ(box(), "");
     frames(30);
     BattleMan::GetInst()->SkipPlay();
-    pumpUntil([&] { return !mine->isDespoilReportPending(); }, 5000);
-    // The result went to the scripts' victory screen, which closed the field; then the
+    // The result went to the scripts' victory screen; its button closes the field; then the
     // plunder's details came, once.
     EXPECT_TRUE(log_.contains("Battle result: victory"));
-    EXPECT_TRUE(log_.contains("battle: victory (from 999)"));
+    EXPECT_TRUE(log_.contains("battle: victory screen shown"));
+    ASSERT_TRUE(kv::ScriptHost::instance().executeString(
+        "require('ceremony/panel/battle_result/battle_result').close()"));
+    pumpUntil([&] { return !mine->isDespoilReportPending(); }, 5000);
     EXPECT_GT(mine->getDespoilResult(), 0);
     EXPECT_EQ(box(), FormatLocalText("E_STR_DESPOIL_SUCCESS", mine->getDespoilResult()));
     CMessageBox::GetInst()->Hide();

@@ -5,6 +5,7 @@ local BattleResult = {}
 
 local NAME = 'battle-result'
 local holder
+local shown = 0
 
 function BattleResult.show(victory, text)
     local ui = CUIManager:GetInstance()
@@ -15,7 +16,10 @@ function BattleResult.show(victory, text)
     panel:GetChilderByName('battle_result_title_tx'):setText(victory and 'Victory' or 'Defeat')
     panel:GetChilderByName('battle_result_text_tx'):setText(text)
     panel:registerScriptTapHandler('battle_result_back_btn', BattleResult.close)
-    MsgPrinter:show('battle: ' .. (victory and 'victory' or 'defeat') .. ' screen shown')
+    -- Numbered, so that a run can tell the screens of its battles apart.
+    shown = shown + 1
+    MsgPrinter:show(string.format('battle: %s screen shown (%d)', victory and 'victory' or 'defeat',
+                                  shown))
 end
 
 function BattleResult.close()
