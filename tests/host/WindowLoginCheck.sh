@@ -82,18 +82,29 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
 host_pid=$!
 await "$work/window.log" "host: window ${width}x${height}"
 # A search can end empty-handed while windows come and go (or before the window manager
-# property is set), so it is tried again for up to 20 s.
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --pid "$host_pid" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || fail "no X window of the host"
+# property is set), so it is tried again for up to 20 s. The host's shown window is preferred:
+# a helper window of the same process may vanish between the search and the click.
+find_window() {
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --pid "$host_pid" 2>/dev/null | tail -n 1)
+    [ -n "$window" ] || window=$(xdotool search --pid "$host_pid" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+find_window || fail "no X window of the host"
 
 click() {
-  # shellcheck disable=SC2086 # "x y"
-  xdotool mousemove --window "$window" $1 click 1 || fail "xdotool could not click at $1"
+  # A window gone since the search (BadWindow) is looked up again, up to three times.
+  for _ in 1 2 3; do
+    # shellcheck disable=SC2086 # "x y"
+    xdotool mousemove --window "$window" $1 click 1 2>>"$work/xdotool.log" && return 0
+    sleep 0.3
+    find_window || break
+  done
+  fail "xdotool could not click at $1 (see $work/xdotool.log)"
 }
 await "$work/window.log" "login: notice shown"
 sleep 0.5
