@@ -46,9 +46,10 @@ int soldierMax(int godType) {
     return godType != 0 ? 1 : 5;
 }
 
-kv::Color3B colorOf(int rgb) {
-    return kv::Color3B(uint8_t((rgb >> 16) & 0xff), uint8_t((rgb >> 8) & 0xff),
-                       uint8_t(rgb & 0xff));
+// Quality colours are packed red in the low byte (VX_TOOLS::GetColorRGB, GetRoleNameColor).
+kv::Color3B colorOf(int packed) {
+    return kv::Color3B(uint8_t(packed & 0xff), uint8_t((packed >> 8) & 0xff),
+                       uint8_t((packed >> 16) & 0xff));
 }
 
 }  // namespace

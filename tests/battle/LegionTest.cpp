@@ -560,9 +560,7 @@ TEST_F(LegionTest, NamePlateOfAMonster) {
         EXPECT_EQ(text->getStringValue(), "Bandit Chief");
         EXPECT_EQ(text->getFontName(), "DroidSansFallback.ttf");
         EXPECT_EQ(text->getFontSize(), 20);
-        const int rgb = VX_TOOLS::GetColorRGB(E_ROLE_QUALITY_ORANGE);
-        EXPECT_EQ(text->getColor(),
-                  kv::Color3B(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)));
+        EXPECT_EQ(text->getColor(), kv::Color3B(225, 165, 0));  // orange, not sky blue
         // Death fades it out.
         l->setLegionNameVisibilityOff();
         run(0.7);
