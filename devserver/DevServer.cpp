@@ -146,6 +146,7 @@ DevServer::DevServer(const Config& config)
     registerTeamHandlers(protocol_, players_, std::move(teamRules));
     mines_ = std::make_shared<GoldMineWorld>(players_, accounts_, replays_);
     registerMineHandlers(protocol_, mines_);
+    registerChatHandlers(protocol_, chat_, players_);
     // A login shows the player's own copy (merges stay) with the account's purchases over it.
     login_.setPlayerSource([players = players_, accounts = accounts_, mines = mines_](int uid) {
         kv::JsonDocument data = players->loginData(uid);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devserver/CdKeys.h"
+#include "devserver/ChatWorld.h"
 #include "devserver/Config.h"
 #include "devserver/ContentServer.h"
 #include "devserver/Fault.h"
@@ -65,6 +66,8 @@ public:
     UserAccounts& accounts() { return *accounts_; }
     // Each player's login data, changed by "merge"/"gem".
     PlayerStore& players() { return *players_; }
+    // The chat channels, red bags and news ("get"/"message" and the sends).
+    ChatWorld& chat() { return *chat_; }
     // The gift codes of the world ("cdkeys.json").
     CdKeyBook& cdKeys() { return *cdKeys_; }
     // Recorded battles for "get"/"replay" (the world's "replays.json" and the mine's plunders).
@@ -94,6 +97,7 @@ private:
     std::shared_ptr<CdKeyBook> cdKeys_ = std::make_shared<CdKeyBook>();
     std::shared_ptr<ReplayBook> replays_ = std::make_shared<ReplayBook>();
     std::shared_ptr<GoldMineWorld> mines_;
+    std::shared_ptr<ChatWorld> chat_ = std::make_shared<ChatWorld>();
     std::unique_ptr<Impl> impl_;
 };
 

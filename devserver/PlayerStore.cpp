@@ -50,6 +50,21 @@ kv::JsonDocument& PlayerStore::player(int uid) {
     return it->second;
 }
 
+bool PlayerStore::useMaterial(int uid, int id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    kv::JsonValue materials = player(uid).getObject("inventory").getObject("material");
+    const std::string key = std::to_string(id);
+    const int count = materials.getInt(key, 0);
+    if (count <= 0) return false;
+    materials.setInt(key, count - 1);
+    return true;
+}
+
+int PlayerStore::materialCount(int uid, int id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return player(uid).getObject("inventory").getObject("material").getInt(std::to_string(id), 0);
+}
+
 kv::JsonDocument PlayerStore::loginData(int uid) {
     std::lock_guard<std::mutex> lock(mutex_);
     return player(uid).clone();

@@ -63,6 +63,10 @@ public:
     int gemCount(int uid, int gid);
     // Takes what the farm grew: the food goes to "status"."food", "farm"."timer" becomes `now`.
     FarmHarvest harvestFarm(int uid, int64_t now);
+    // Uses up one of the player's material `id` ("inventory"."material"): false (nothing
+    // changed) when the player holds none.
+    bool useMaterial(int uid, int id);
+    int materialCount(int uid, int id);
     // "mark"."daily_task_score" (0 when missing).
     int dailyTaskScore(int uid);
     // The occupied mine ("mine"."occupying" with an id of 0 or more, held since

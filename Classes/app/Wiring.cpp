@@ -10,8 +10,12 @@
 #include "Classes/battle/DebuffConfig.h"
 #include "Classes/battle/EffectDatabase.h"
 #include "Classes/battle/Legion.h"
+#include "Classes/chat/ChatMgr.h"
+#include "Classes/chat/CityChatView.h"
+#include "Classes/chat/NewsMgr.h"
 #include "Classes/city/CityHooks.h"
 #include "Classes/city/MainSceneMgr.h"
+#include "Classes/copyscene/CopySceneHooks.h"
 #include "Classes/copyscene/CopySceneMgr.h"
 #include "Classes/data/TableReload.h"
 #include "Classes/formation/EmbattleMgr.h"
@@ -51,6 +55,7 @@ void installWiring() {
     installFormationServices();
     installGoldmineServices();
     installBattleHudServices();
+    installChatServices();
 }
 
 void installFormationServices() {
@@ -67,6 +72,19 @@ void installGoldmineServices() {
 
 void installCopySceneServices() {
     AppHooks::instance().addShutdownHook("copy scene", &CCopySceneMgr::purgeInstance);
+}
+
+void installChatServices() {
+    CityHooks& city = CityHooks::instance();
+    city.chatViewShown = &CityChatView::cityShown;
+    city.chatViewHidden = &CityChatView::cityHidden;
+    city.chatPanelsReset = [] { CChatMgr::getInst()->resetPanels(); };
+    CopySceneHooks::instance().closeNewsPanel = [] {
+        if (CNewsMgr* news = CNewsMgr::existingInstance()) news->HideNewsPanel();
+    };
+    AppHooks& app = AppHooks::instance();
+    app.addShutdownHook("chat manager", &CChatMgr::purgeInstance);
+    app.addShutdownHook("news manager", &CNewsMgr::purgeInstance);
 }
 
 void installCityServices() {

@@ -50,3 +50,6 @@ void installFormationServices();
 void installGoldmineServices();
 // The battle read-outs: legions show their hurt and heal numbers as CDamgeFlyUtil read-outs.
 void installBattleHudServices();
+// The chat and the news: the city's chat seams reach the chat manager (news reading and
+// polling, the view, the window), and both managers go at exit.
+void installChatServices();

@@ -45,4 +45,9 @@ function checkFreeSolicit() city():showFreeSolicitFlag() end
 
 function checkTrain() city():hideTrainingFlag() end
 
+-- The news feed has something to flag (or not): the sample pack has no news marker and only
+-- says so in the log.
+function showNewMsg() MsgPrinter:show('news: new messages') end
+function hideNewMsg() end
+
 return true

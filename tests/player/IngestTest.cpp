@@ -67,13 +67,15 @@ TEST_F(IngestTest, EverySectionReachesItsObjectAndTheScriptsHearInOrder) {
                                "createCardItemAPI 7",  // card 12 has 0
                                "teammemberChangedAPI",
                                // material 4007 is kept out of the bag: counted silently
+                               "createMaterialItemAPI 38",
+                               "createMaterialItemAPI 39",
                                "createMaterialItemAPI 4001",
                                "createMaterialItemAPI 4002",
                                "createMaterialItemAPI 4003",
                                "createGemItemAPI 3001",
                                "createGemItemAPI 3002",
                                "createGemItemAPI 3101",
-                               R"(setLegionDataAPI {"id":0,"name":""})",
+                               R"(setLegionDataAPI {"id":7,"name":"Peach Garden"})",
                            }));
 
     CUserdata* ud = CUserdata::GetInst();
@@ -139,9 +141,10 @@ TEST_F(IngestTest, EverySectionReachesItsObjectAndTheScriptsHearInOrder) {
     EXPECT_EQ(count<CVXMaterialObject>(4003, OBJECT_TYPE_MATERIAL), 20);
     EXPECT_EQ(count<CVXMaterialObject>(4007, OBJECT_TYPE_MATERIAL), 1);
     EXPECT_EQ(count<CVXMaterialObject>(4005, OBJECT_TYPE_MATERIAL), 0);
+    EXPECT_EQ(count<CVXMaterialObject>(38, OBJECT_TYPE_MATERIAL), 3);
     EXPECT_EQ(count<CVXGemObject>(3001, OBJECT_TYPE_GEM), 7);
     EXPECT_EQ(count<CVXGemObject>(3201, OBJECT_TYPE_GEM), 0);
-    EXPECT_EQ(registry()->GetVXObjectMap(OBJECT_TYPE_MATERIAL)->size(), 7u);
+    EXPECT_EQ(registry()->GetVXObjectMap(OBJECT_TYPE_MATERIAL)->size(), 9u);
     EXPECT_EQ(registry()->GetVXObjectMap(OBJECT_TYPE_GEM)->size(), 6u);
     EXPECT_EQ(registry()->GetVXObjectMap(OBJECT_TYPE_ROLE_CARD)->size(), 12u);
 }

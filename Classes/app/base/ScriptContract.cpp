@@ -129,6 +129,13 @@ const SScriptFunction kScriptContract[] = {
      "the city came up: the chat bar's close button (ceremony/mcplugin/loudspeakpanel)"},
     {"registerAllNotifications", "", V, "register the local notifications"},
     {"ChatMainPanel_closePanelAndHide", "", V, "a panel opened: close the chat window"},
+    // The chat and the news.
+    {"getLegionDataAPI", "", S, "the player's legion as JSON text; \"id\" above 0 in a legion"},
+    {"redbagAwardPanel", "s", V,
+     "show what a red bag held: its last award text (ceremony/panel/legion/red_bag_award_panel)"},
+    {"showNewMsg", "", V, "the news feed has something to flag (ceremony/checkStatus)"},
+    {"hideNewMsg", "", V, "the news feed has nothing to flag (ceremony/checkStatus)"},
+    {"genNewsPanel", "d", V, "open the scripts' news panel on a tab 0..4 (ceremony/panel/news)"},
 };
 const size_t kScriptContractSize = sizeof kScriptContract / sizeof kScriptContract[0];
 
@@ -154,6 +161,8 @@ const SScriptModule kScriptModules[] = {
     {"ceremony/panel/battle_result/battle_failed_panel",
      "BattleFailedPanel: the failure screen after a battle"},
     {"ceremony/panel/role/role_list_item_pool", "the heroes' item pool"},
+    {"ceremony/panel/news", "the scripts' news panel (genNewsPanel) and NewsManager"},
+    {"ceremony/panel/legion/red_bag_award_panel", "redbagAwardPanel: what a red bag held"},
     {"ceremony/panel/bag/bag_item_pool", "the bag's item pool"},
     {"ceremony/panel/bag/bag", "the bag screen (open(kind): 2 the hero cards, from the formation)"},
     {"ceremony/panel/role/equip/select_item_pool", "the equipment picker's item pool"},

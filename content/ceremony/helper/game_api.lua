@@ -1,6 +1,8 @@
 -- Global functions native code asks the scripts about on every server answer and at login:
--- the city's status markers and the player's legion. The sample pack has no legion and shows
--- the markers only in the log.
+-- the city's status markers and the player's legion. The sample pack shows the markers only in
+-- the log.
+
+local cjson = require('cjson')
 
 local function flag(name, on)
     _G[name] = function()
@@ -18,11 +20,16 @@ end
 function closePlayerGuidePanelAPI() end
 function ChatMainPanel_closePanelAndHide() end
 
-function getLegionNameAPI() return '' end
+-- The legion section of the login data ({"id", "name"}; no legion: id 0 or none).
+local legion = {}
+function setLegionDataAPI(json)
+    local ok, value = pcall(cjson.decode, json)
+    legion = ok and type(value) == 'table' and value or {}
+end
+function getLegionNameAPI() return legion.name or '' end
 function getLegionRoleNameAPI() return '' end
-function getLegionIdAPI() return 0 end
-function getLegionDataAPI() return '{}' end
-function setLegionDataAPI(json) end
+function getLegionIdAPI() return tonumber(legion.id) or 0 end
+function getLegionDataAPI() return cjson.encode(legion) end
 function getPlayerFightForceAPI() return PlayerCore.getPlayerFightForce() end
 
 -- Today as the number YYYYMMDD on the server clock, in the game's zone (UTC+8).
