@@ -21,7 +21,7 @@ constexpr const char* kPhrases[] = {
     "The farm gives more food after the upgrade.",
     "Long live the Han!",
     "Meet at the east gate.",
-    "天下大势，分久必合",
+    "What is long divided must unite.",
 };
 constexpr size_t kPhraseCount = sizeof kPhrases / sizeof kPhrases[0];
 

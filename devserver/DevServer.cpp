@@ -168,6 +168,12 @@ DevServer::DevServer(const Config& config)
         loadCdKeys(config.worldDir, *cdKeys_);
         loadReplays(config.worldDir, *replays_);
         loadMineBattles(config.worldDir, *mines_);
+        // The battles of the news (raids on the player's mine, arena challenges) replay the
+        // world's short sample battle.
+        chat_->setReplayRecorder([replays = replays_](const std::string& place) {
+            std::string report = replays->find("arena", 101);
+            return report.empty() ? 0 : replays->record(place, std::move(report));
+        });
         World world;
         if (loadWorld(config.worldDir, world)) {
             protocol_.setStatusFlags(world.flags);

@@ -7,6 +7,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
 #include "host/HostDisplay.h"
 
@@ -43,6 +44,16 @@ bool targetPoint(const std::string& target, kv::Vec2& out) {
     const kv::Rect r = widget->getWorldRect();
     out = kv::Vec2(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
     return true;
+}
+
+// The shown text input attached to the keyboard under `node`, or null.
+kv::ui::TextField* attachedInput(kv::Node* node) {
+    if (!node || !node->isVisible()) return nullptr;
+    auto* field = dynamic_cast<kv::ui::TextField*>(node);
+    if (field && field->isAttached()) return field;
+    for (kv::Node* child : node->getChildren())
+        if (kv::ui::TextField* hit = attachedInput(child)) return hit;
+    return nullptr;
 }
 
 }  // namespace
@@ -99,6 +110,8 @@ void TriggerRunner::afterFrame(double gameTime, HostDisplay& display) {
             e.done = true;
             if (e.trigger.kind == LogTrigger::kDrag) {
                 startDrag(e.trigger);
+            } else if (e.trigger.kind == LogTrigger::kType) {
+                type(e.trigger.target);
             } else {
                 tap(e.trigger.target);
             }
@@ -148,6 +161,16 @@ void TriggerRunner::stepDrag() {
     touches.touchEnded(kTapTouch, dragTo_.x, dragTo_.y);
 }
 
+void TriggerRunner::type(const std::string& text) {
+    kv::ui::TextField* field = attachedInput(kv::Director::instance().getRunningScene());
+    if (!field) {
+        kv::log("host: no text input takes the keyboard, nothing typed");
+        return;
+    }
+    kv::log("host: type %zu bytes into %s", text.size(), field->getName().c_str());
+    field->insertText(text);
+}
+
 bool TriggerRunner::untilSeen() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return !until_.empty() && seen_.back();
@@ -171,6 +194,7 @@ void TriggerRunner::reportUnfired() const {
         kv::log("host: no log line held \"%s\", no %s %s", e.trigger.text.c_str(),
                 e.trigger.kind == LogTrigger::kTap    ? "tap on"
                 : e.trigger.kind == LogTrigger::kDrag ? "drag of"
+                : e.trigger.kind == LogTrigger::kType ? "typing of"
                                                       : "screenshot",
                 e.trigger.target.c_str());
     }

@@ -15,8 +15,9 @@ class HostDisplay;
 // ("host: screenshot ...") included, until finish(). Log lines may come from any thread;
 // what they start runs on the main thread after a frame: a screenshot is handed to the display
 // for its time, a tap presses the widget at its centre and lets go a frame later, a drag
-// presses the first widget, moves one step a frame to the target and lets go there. Taps and
-// drags stand in for the player and are skipped once taps are off (a window is open).
+// presses the first widget, moves one step a frame to the target and lets go there, typing goes
+// into the text input the keyboard is attached to. Taps, drags and typing stand in for the
+// player and are skipped once taps are off (a window is open).
 // Make it before the game starts, so that it sees the first lines.
 class TriggerRunner {
 public:
@@ -51,6 +52,7 @@ private:
     void startDrag(const LogTrigger& trigger);
     void stepDrag();
     bool busy() const { return releasePending_ || dragStep_ > 0; }
+    void type(const std::string& text);
 
     std::vector<Entry> entries_;
     std::string until_;

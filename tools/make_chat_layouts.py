@@ -34,7 +34,9 @@ def chat_bg_panel():
                            text_button("legion_btn", "Legion", 235, top, (130, 46), 20),
                            text_button("say_btn", "Horn", 385, top, (130, 46), 20),
                            scroll_view("chat_info_sv", 15, 112, LIST_W, LIST_H),
-                           image("chat_info_bg_ico", BOX, 175, 74, (320, 48), BOX_NINE),
+                           # The input takes this image's place; the frame under it stays.
+                           image("chat_input_frame_img", BOX, 175, 74, (320, 48), BOX_NINE),
+                           image("chat_info_bg_ico", BOX, 175, 74, (300, 40), BOX_NINE),
                            text_button("send_btn", "Send", 400, 74, (110, 48), 20),
                            image("xiaolaba_ico", UI + "common/image/new_point.png", 28, 28),
                            label("name_tx", "", 48, 28, 18, PALE, anchor=(0, 0.5)),
@@ -77,10 +79,10 @@ def news_panel():
 def news_card_panel():
     return panel("news_card", 0, 0, CARD_W, CARD_H, [
         image("news_card_img", BOX, CARD_W / 2, CARD_H / 2, (CARD_W - 4, CARD_H - 6), BOX_NINE),
-        label("news_info_tx", "", 16, 50, 18, (255, 255, 255), anchor=(0, 0.5)),
+        label("news_info_tx", "", 16, 50, 15, (255, 255, 255), anchor=(0, 0.5)),
         label("time_tx", "", 16, 22, 14, PALE, anchor=(0, 0.5)),
-        text_button("rob_btn", "Rob", CARD_W - 190, CARD_H / 2, (90, 44), 18),
-        text_button("replay_btn", "Replay", CARD_W - 70, CARD_H / 2, (110, 44), 18),
+        text_button("rob_btn", "Rob", CARD_W - 160, CARD_H / 2, (80, 40), 16),
+        text_button("replay_btn", "Replay", CARD_W - 55, CARD_H / 2, (92, 40), 16),
     ])
 
 

@@ -3,6 +3,7 @@
 #include "Classes/chat/ChatMgr.h"
 #include "Classes/chat/ListStack.h"
 #include "Classes/chat/NewsMgr.h"
+#include "Classes/chat/NewsPanel.h"
 #include "Classes/chat/WordFilter.h"
 #include "Classes/data/GameConfig.h"
 #include "Classes/data/LocalText.h"
@@ -125,8 +126,10 @@ void CChatMainPanel::Init() {
     }
     if (auto* newsBtn = dynamic_cast<kv::ui::Button*>(GetChilderByName("news_btn"))) {
         Snd::addSoundIdToButton(newsBtn, kClickSound);
+        // The window makes way for the news.
         newsBtn->addTouchEventListener(kv::ui::TouchEventType::Ended, [](Widget*) {
-            CNewsMgr::GetInst()->ShowNativeNewsPanel(100);
+            CChatMgr::getInst()->slowClosePanel();
+            CNewsMgr::GetInst()->ShowNativeNewsPanel(CNewsPanel::NEWS_TAG_ALL);
         });
     }
     input_ = ReplaceImageWithInputBox(GetChilderByName("chat_info_bg_ico"));

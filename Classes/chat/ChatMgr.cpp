@@ -51,8 +51,9 @@ void CChatMgr::resetPanels() {
 // --- the feed
 
 void CChatMgr::onNewsUpdated(const kv::JsonValue& feed) {
-    for (SChatFeedLine& line : ParseChatFeed(feed, VX_TOOLS::GetCurrentTime()))
-        insertNewChatData(line.channel, line.line);
+    std::vector<SChatFeedLine> lines = ParseChatFeed(feed, VX_TOOLS::GetCurrentTime());
+    for (SChatFeedLine& line : lines) insertNewChatData(line.channel, line.line);
+    if (!lines.empty()) kv::log("chat: %zu lines from the feed", lines.size());
     UpdataChatPanel();
 }
 

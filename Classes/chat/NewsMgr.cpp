@@ -134,7 +134,7 @@ void CNewsMgr::ShowNewsPanel(int tag) {
 }
 
 void CNewsMgr::ShowNativeNewsPanel(int tag) {
-    ShowUiObject(&panel_, 0, 0);
+    ShowUiObject(&panel_, 0, 1);
     if (CNewsPanel* panel = panel_.getPanel()) panel->SetNewsTag(tag);
 }
 

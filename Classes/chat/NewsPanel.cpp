@@ -113,6 +113,7 @@ void CNewsPanel::Fill() {
     notices_ = news->GetNewsData();
     cursor_ = 0;
     if (AddCards(kCardsPerPage) > 0 && list_) list_->jumpToTop();
+    kv::log("news: panel shows %zu cards (%s)", cards_.size(), filter_.c_str());
 }
 
 int CNewsPanel::AddCards(int count) {
