@@ -6,6 +6,7 @@
 
 #include "Classes/chat/NewsData.h"
 #include "Classes/chat/NewsMgr.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/log/Log.h"
 #include "engine/script/ScriptHost.h"
@@ -33,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kv::JsonDocument::parseQuiet(news->getNewsJsonData()).getArray("newsforlua").size() <
         news->GetNewsData().size())
         __builtin_trap();
+    news.reset();
     CNewsMgr::purgeInstance();
+    kv::AutoreleasePool::instance().drain();
     return 0;
 }
