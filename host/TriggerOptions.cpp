@@ -72,8 +72,8 @@ void addTriggerOptions(CLI::App& app, std::vector<LogTrigger>& out) {
                "(repeatable)",
                out);
     addDrag(app, out);
-    addTrigger(app, "--type-on", LogTrigger::kType, "TEXT",
-               "type TEXT into the text input the keyboard is attached\n"
+    addTrigger(app, "--type-on", LogTrigger::kType, "WORDS",
+               "type WORDS into the text input the keyboard is attached\n"
                "to (tap it first) SECONDS after the first log line\n"
                "holding the trigger text; headless only (repeatable)",
                out);

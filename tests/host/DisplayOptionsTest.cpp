@@ -54,11 +54,31 @@ TEST(DisplayOptionsTest, BadValuesAreRefused) {
 
 TEST(DisplayOptionsTest, LogTriggersAndAbsoluteRoots) {
     kvhost::HostOptions o;
-    ASSERT_TRUE(parse({"--screenshot-on", "login: ready", "0.5", "out/login.png", "--tap-on",
-                       "notice shown", "0", "ok_btn", "--drag-on", "formation: shown", "1",
-                       "card_img", "632,418", "--content", "content", "--writable", "w/"},
+    ASSERT_TRUE(parse({"--screenshot-on",
+                       "login: ready",
+                       "0.5",
+                       "out/login.png",
+                       "--tap-on",
+                       "notice shown",
+                       "0",
+                       "ok_btn",
+                       "--drag-on",
+                       "formation: shown",
+                       "1",
+                       "card_img",
+                       "632,418",
+                       "--type-on",
+                       "chat: window open",
+                       "0.6",
+                       "two words",
+                       "--content",
+                       "content",
+                       "--writable",
+                       "w/"},
                       o));
-    ASSERT_EQ(o.triggers.size(), 3u);
+    ASSERT_EQ(o.triggers.size(), 4u);
+    EXPECT_EQ(o.triggers[3].kind, kvhost::LogTrigger::kType);
+    EXPECT_EQ(o.triggers[3].target, "two words");
     EXPECT_EQ(o.triggers[0].kind, kvhost::LogTrigger::kScreenshot);
     EXPECT_EQ(o.triggers[0].text, "login: ready");
     EXPECT_DOUBLE_EQ(o.triggers[0].delay, 0.5);

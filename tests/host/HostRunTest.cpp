@@ -98,8 +98,8 @@ TEST(HostRunTest, HelpListsEveryOptionAndABadValueEndsWithTheUsage) {
          {"--size WxH", "--writable DIR", "--frames N", "--dt SECONDS", "--content DIR",
           "--devserver", "--until TEXT", "--timeout SECONDS", "--screenshot-at SECONDS:FILE",
           "--screenshot-every SECONDS DIR", "--window", "--screenshot-on TEXT SECONDS FILE",
-          "--tap-on TEXT SECONDS WIDGET", "--no-dev-errors", "--profiler", "--no-hot-reload",
-          "--battle FILE", "--contact-sheet FILE", "--help",
+          "--tap-on TEXT SECONDS WIDGET", "--type-on TEXT SECONDS WORDS", "--no-dev-errors",
+          "--profiler", "--no-hot-reload", "--battle FILE", "--contact-sheet FILE", "--help",
           // What --until matches and what it waits for.
           "the host's own \"host: ...\" lines too", "then on until every trigger",
           "that fired is done"}) {
@@ -140,7 +140,8 @@ TEST(HostRunTest, LogTriggersShootAndTapAfterTheirLine) {
                 "--size 96x64 --frames 60 --dt 0.05 --screenshot-on \"logo scene: showing\" "
                 "1 " +
                     dir.file("logo.png") + " --screenshot-on \"never said\" 0 " +
-                    dir.file("never.png") + " --tap-on \"logo scene: showing\" 0.5 no_such_btn",
+                    dir.file("never.png") + " --tap-on \"logo scene: showing\" 0.5 no_such_btn" +
+                    " --type-on \"logo scene: showing\" 0.6 hello",
                 dir);
     EXPECT_EQ(r.status, 0) << r.output;
     expectPng(dir.file("logo.png"), 96, 64);
@@ -149,6 +150,7 @@ TEST(HostRunTest, LogTriggersShootAndTapAfterTheirLine) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("never.png")));
     EXPECT_NE(r.output.find("no log line held \"never said\""), std::string::npos);
     EXPECT_NE(r.output.find("no widget no_such_btn on the screen to tap"), std::string::npos);
+    EXPECT_NE(r.output.find("no text input takes the keyboard"), std::string::npos);
 }
 
 TEST(HostRunTest, BadDisplayOptionStopsTheHost) {
