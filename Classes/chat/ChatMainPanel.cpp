@@ -5,6 +5,7 @@
 #include "Classes/chat/NewsMgr.h"
 #include "Classes/chat/NewsPanel.h"
 #include "Classes/chat/WordFilter.h"
+#include "Classes/city/MainScenePanel.h"
 #include "Classes/data/GameConfig.h"
 #include "Classes/data/LocalText.h"
 #include "Classes/data/TextFormat.h"
@@ -14,6 +15,7 @@
 #include "Classes/ui/JsonLoader.h"
 #include "Classes/ui/MessageBox.h"
 #include "Classes/ui/XNode.h"
+#include "Classes/ui/root_ui_impl.h"
 #include "Classes/util/Snd.h"
 #include "engine/actions/Composites.h"
 #include "engine/actions/Instants.h"
@@ -296,7 +298,19 @@ void CChatMainPanel::send() {
     CChatMgr::getInst()->sendFromWindow(input_ ? input_->getStringValue() : std::string());
 }
 
+// The window belongs to the city: while another panel is on top it is out of sight (and out of
+// reach of touches meant for that panel), and it comes back with the city.
+void CChatMainPanel::followTopPanel() {
+    kv::ui::Widget* root = GetRawPanel();
+    CUIManager* ui = CUIManager::existingInstance();
+    if (!root || !ui) return;
+    const std::string top = ui->getOrder().getTopMostName();
+    const bool shown = top.empty() || top == CMainScenePanel::kName;
+    if (root->isVisible() != shown) root->setVisible(shown);
+}
+
 void CChatMainPanel::update(float dt) {
+    followTopPanel();
     sinceTimeRefresh_ += dt;
     if (sinceTimeRefresh_ < kTimeRefreshSeconds) return;
     sinceTimeRefresh_ = 0;

@@ -72,6 +72,8 @@ public:
     // The send button.
     void send();
     void update(float dt);
+    // Shown only while the city (or nothing ordered) is the top panel.
+    void followTopPanel();
 
     kv::ui::TextField* getInput() const { return input_; }
     kv::ui::Widget* getBackground() const { return background_; }

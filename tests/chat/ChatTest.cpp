@@ -340,6 +340,13 @@ TEST_F(ChatTest, WindowSlidesInAndOut) {
     frames(12);
     EXPECT_FLOAT_EQ(bg->getPositionX(), -width);
     EXPECT_FALSE(chat()->isOpen());
+    // Out of sight while another panel is on top, back with the panel below.
+    CMessageBox::GetInst()->Open(0, "a box on top");
+    frames(1);
+    EXPECT_FALSE(panel->GetRawPanel()->isVisible());
+    CMessageBox::GetInst()->Hide();
+    frames(2);
+    EXPECT_TRUE(panel->GetRawPanel()->isVisible());
     // Hidden, it comes back when it was wanted before.
     chat()->HideChatPanel();
     EXPECT_EQ(chat()->GetChatPanel(), nullptr);
