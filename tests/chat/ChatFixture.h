@@ -1,50 +1,27 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <lua.hpp>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "Classes/app/bindings/GameBindings.h"
 #include "Classes/chat/ChatMainPanel.h"
 #include "Classes/chat/ChatMgr.h"
 #include "Classes/chat/NewsMgr.h"
 #include "Classes/chat/NewsPanel.h"
 #include "Classes/chat/WordFilter.h"
 #include "Classes/copyscene/CopySceneMgr.h"
-#include "Classes/data/GameDataMgr.h"
-#include "Classes/net/CGlobalData.h"
-#include "Classes/net/CLoadingAction.h"
-#include "Classes/net/CMessageMgr.h"
-#include "Classes/net/MessageHooks.h"
 #include "Classes/player/ItemFactories.h"
 #include "Classes/player/PlayerCore.h"
 #include "Classes/player/Userdata.h"
 #include "Classes/player/VXMaterialObject.h"
-#include "Classes/player/VXObjectManager.h"
 #include "Classes/player/VXSelfObject.h"
-#include "Classes/ui/JsonLoader.h"
 #include "Classes/ui/MessageBox.h"
-#include "Classes/ui/root_ui_impl.h"
 #include "devserver/FormData.h"
-#include "engine/audio/Audio.h"
-#include "engine/audio/null/NullAudioEngine.h"
-#include "engine/director/Director.h"
-#include "engine/files/FileSystem.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/log/LogCapture.h"
-#include "engine/net/HttpClient.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
-#include "engine/script/ScriptHost.h"
-#include "engine/texture/TextureCache.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TextField.h"
-#include "tests/support/RecordingHttpBackend.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/game/GameFixture.h"
 
 namespace chattest {
 
@@ -85,43 +62,20 @@ constexpr char kAuthKey[] = "key-42";
 // A running scene with the panel manager, the sample pack (its layouts, tables and texts), a
 // player with small speakers and loudspeakers, the sample word list, the recording scripts,
 // and requests going to a recording backend.
-class ChatTest : public ::testing::Test {
+class ChatTest : public kvtest::GameTest {
 protected:
+    ChatTest() : GameTest(Setup(kRecorderScript).withRequests()) {}
+
     void SetUp() override {
-        kv::Director::instance().reset();
-        scene = kv::Scene::create();
-        hostLayer = kv::Layer::create();
-        scene->addChild(hostLayer);
-        kv::Director::instance().runWithScene(scene);
-        kv::Audio::setEngine(std::make_unique<kv::NullAudioEngine>());
-        saved_ = kv::FileSystem::instance().searchPaths();
-        kv::FileSystem::instance().setSearchPaths(
-            {dir.path(), KV_SOURCE_DIR "/content/", KV_BUILD_CONTENT});
-        kv::FileSystem::instance().purgeCache();
-        CGameDataMgr::purge();
-        JsonLoader::sharedLoader()->clean();
-        kv::ScriptHost::instance().reset();
-        ASSERT_TRUE(openGameBindings());
-        ASSERT_TRUE(kv::ScriptHost::instance().executeString(kRecorderScript));
-        CUIManager::purgeInstance();
-        CUIManager::GetInstance()->Init(hostLayer, "");
-        CGlobalData* login = CGlobalData::GetInst();
-        login->resetForTests();
-        login->setUserID(kUid);
-        login->setOpenID("open-42");
-        login->setAuthKey(kAuthKey);
-        login->setAuthTime(1700000000);
-        login->setGameServerUrl("http://game.test/game");
-        registry()->ClearAllObject();
+        GameTest::SetUp();
+        if (HasFatalFailure()) return;
         RegisterItemFactories(*registry());
-        self = static_cast<CVXSelfObject*>(registry()->CreateVXObject(0, OBJECT_TYPE_SELF));
         self->InitStatus(kv::JsonDocument::parse(R"({"level": 20})"));
         self->InitInfo(kv::JsonDocument::parse(R"({"un": "Liu Xuande"})"));
         setSpeakers(3, 1);
         CUserdata::GetInst()->SetUserID(kUid);
         CUserdata::GetInst()->setServerTime(1767000000);
         WordFilter::GetInstance()->AddWord("sillyword");
-        startRecording();
     }
     void TearDown() override {
         CChatMgr::purgeInstance();
@@ -129,35 +83,8 @@ protected:
         CCopySceneMgr::purgeInstance();
         CMessageBox::GetInst()->Hide();
         stopRecording();
-        CLoadingAction::GetInst()->stop();
-        CMessageMgr::purgeInstance();
-        MessageHooks::instance().reset();
-        CUIManager::purgeInstance();
-        registry()->ClearAllObject();
+        GameTest::TearDown();
         CUserdata::GetInst()->SetUserID(0);
-        CGlobalData::GetInst()->resetForTests();
-        JsonLoader::sharedLoader()->clean();
-        CGameDataMgr::purge();
-        kv::ScriptHost::instance().reset();
-        kv::FileSystem::instance().setSearchPaths(saved_);
-        kv::FileSystem::instance().purgeCache();
-        kv::TextureCache::instance().removeAllTextures();
-        kv::Audio::setEngine(nullptr);
-        kv::Director::instance().reset();
-    }
-
-    void startRecording() {
-        auto backend = std::make_unique<kv::test::RecordingHttpBackend>();
-        backend_ = backend.get();
-        client_ = std::make_unique<kv::HttpClient>(std::move(backend));
-        CMessageMgr::setHttpClient(client_.get());
-    }
-    void stopRecording() {
-        if (!client_) return;
-        client_->shutdown();
-        CMessageMgr::setHttpClient(nullptr);
-        client_.reset();
-        backend_ = nullptr;
     }
 
     void setSpeakers(int small, int loud) {
@@ -227,44 +154,14 @@ protected:
         return box ? box->getContent() : std::string();
     }
 
-    void run(const std::string& code) {
-        ASSERT_TRUE(kv::ScriptHost::instance().executeString(code)) << code;
-    }
-    static std::string global(const std::string& expr) {
-        kv::ScriptHost::instance().executeString("__probe = " + expr);
-        lua_State* L = kv::ScriptHost::instance().state();
-        lua_getglobal(L, "__probe");
-        std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : luaL_typename(L, -1);
-        lua_pop(L, 1);
-        return v;
-    }
     static std::string calls() {
         std::string v = global("table.concat(calls, ',')");
         kv::ScriptHost::instance().executeString("calls = {}");
         return v;
     }
-    static void frames(int n, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < n; ++i) kv::Director::instance().mainLoop(dt);
-    }
-    static void tap(kv::ui::Widget* w) {
-        ASSERT_NE(w, nullptr);
-        const kv::Rect r = w->getWorldRect();
-        auto& touches = kv::TouchDispatcher::instance();
-        touches.touchBegan(1, r.getMidX(), r.getMidY());
-        touches.touchEnded(1, r.getMidX(), r.getMidY());
-    }
-    static CVXObjectManager* registry() { return CVXObjectManager::GetInst(); }
 
-    kvtest::TempDir dir;
-    kv::Scene* scene = nullptr;
-    kv::Layer* hostLayer = nullptr;
-    CVXSelfObject* self = nullptr;
-    kv::test::RecordingHttpBackend* backend_ = nullptr;
-    std::unique_ptr<kv::HttpClient> client_;
+    kv::Layer*& hostLayer = host;
     kv::LogCapture log;
-
-private:
-    std::vector<std::string> saved_;
 };
 
 }  // namespace chattest

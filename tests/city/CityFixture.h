@@ -1,34 +1,17 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <lua.hpp>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "Classes/app/bindings/GameBindings.h"
 #include "Classes/city/CityHooks.h"
 #include "Classes/city/MainSceneMgr.h"
 #include "Classes/city/MainScenePanel.h"
 #include "Classes/data/GameDataMgr.h"
-#include "Classes/net/CGlobalData.h"
 #include "Classes/player/Userdata.h"
-#include "Classes/player/VXObjectManager.h"
 #include "Classes/player/VXSelfObject.h"
-#include "Classes/ui/JsonLoader.h"
-#include "Classes/ui/root_ui_impl.h"
-#include "engine/audio/Audio.h"
-#include "engine/audio/null/NullAudioEngine.h"
-#include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/json/JsonDocument.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
-#include "engine/script/ScriptHost.h"
-#include "engine/texture/TextureCache.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/game/GameFixture.h"
 
 namespace citytest {
 
@@ -74,33 +57,20 @@ struct Globals {
 
 // A running scene with the panel manager, the sample pack's city layout, a player of a given
 // level and the recording scripts.
-class CityTest : public ::testing::Test {
+class CityTest : public kvtest::GameTest {
 protected:
+    CityTest() : GameTest(Setup(kRecorderScript)) {}
+
     void SetUp() override {
-        kv::Director::instance().reset();
-        scene = kv::Scene::create();
-        host = kv::Layer::create();
-        scene->addChild(host);
-        kv::Director::instance().runWithScene(scene);
-        kv::Audio::setEngine(std::make_unique<kv::NullAudioEngine>());
-        saved_ = kv::FileSystem::instance().searchPaths();
-        kv::FileSystem::instance().setSearchPaths(
-            {dir.path(), KV_SOURCE_DIR "/content/", KV_BUILD_CONTENT});
+        GameTest::SetUp();
+        if (HasFatalFailure()) return;
         writeGlobals(Globals());
-        JsonLoader::sharedLoader()->clean();
-        kv::ScriptHost::instance().reset();
-        ASSERT_TRUE(openGameBindings());
-        ASSERT_TRUE(kv::ScriptHost::instance().executeString(kRecorderScript));
-        CUIManager::purgeInstance();
-        CUIManager::GetInstance()->Init(host, "");
         CityHooks::instance().reset();
         // No effect pictures in the test: the effects are counted instead.
         CityHooks::instance().makeUIEffect = [this](const std::string& name) {
             effects.push_back(name);
             return kv::Node::create();
         };
-        registry()->ClearAllObject();
-        self = static_cast<CVXSelfObject*>(registry()->CreateVXObject(0, OBJECT_TYPE_SELF));
         setLevel(10);
         CUserdata::GetInst()->setServerTime(1000);
         CUserdata::GetInst()->setFarmTime(0);
@@ -108,17 +78,8 @@ protected:
     void TearDown() override {
         CMainSceneMgr::purgeInstance();
         CMainScenePanel::setRandom(nullptr);
-        CUIManager::purgeInstance();
+        GameTest::TearDown();
         CityHooks::instance().reset();
-        registry()->ClearAllObject();
-        JsonLoader::sharedLoader()->clean();
-        CGameDataMgr::purge();
-        kv::ScriptHost::instance().reset();
-        kv::FileSystem::instance().setSearchPaths(saved_);
-        kv::FileSystem::instance().purgeCache();
-        kv::TextureCache::instance().removeAllTextures();
-        kv::Audio::setEngine(nullptr);
-        kv::Director::instance().reset();
     }
 
     void writeGlobals(const Globals& g) {
@@ -153,52 +114,7 @@ protected:
         CMainSceneMgr::GetInst()->ShowCity();
         return CMainSceneMgr::GetInst()->GetPanel();
     }
-    void run(const std::string& code) {
-        ASSERT_TRUE(kv::ScriptHost::instance().executeString(code)) << code;
-    }
-    // The recorded script calls since the last take.
-    static std::vector<std::string> takeCalls() {
-        lua_State* L = kv::ScriptHost::instance().state();
-        std::vector<std::string> out;
-        lua_getglobal(L, "calls");
-        for (int i = 1;; ++i) {
-            lua_rawgeti(L, -1, i);
-            if (lua_isnil(L, -1)) {
-                lua_pop(L, 1);
-                break;
-            }
-            out.push_back(lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        kv::ScriptHost::instance().executeString("calls = {}");
-        return out;
-    }
-    static bool has(const std::vector<std::string>& calls, const std::string& call) {
-        for (const auto& c : calls)
-            if (c == call) return true;
-        return false;
-    }
-    static void frames(int n, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < n; ++i) kv::Director::instance().mainLoop(dt);
-    }
-    static void tap(kv::ui::Widget* w) {
-        ASSERT_NE(w, nullptr);
-        const kv::Rect r = w->getWorldRect();
-        auto& touches = kv::TouchDispatcher::instance();
-        touches.touchBegan(1, r.getMidX(), r.getMidY());
-        touches.touchEnded(1, r.getMidX(), r.getMidY());
-    }
-    static CVXObjectManager* registry() { return CVXObjectManager::GetInst(); }
-
-    kvtest::TempDir dir;
-    kv::Scene* scene = nullptr;
-    kv::Layer* host = nullptr;
-    CVXSelfObject* self = nullptr;
     std::vector<std::string> effects;
-
-private:
-    std::vector<std::string> saved_;
 };
 
 }  // namespace citytest

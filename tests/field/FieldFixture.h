@@ -1,19 +1,12 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <cstdint>
 #include <fstream>
-#include <lua.hpp>
-#include <memory>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "Classes/anim/AnimationMgr.h"
 #include "Classes/anim/PosAniMgr.h"
-#include "Classes/app/bindings/GameBindings.h"
 #include "Classes/battle/BattleClock.h"
 #include "Classes/battle/BattleDatabase.h"
 #include "Classes/battle/BattleEntry.h"
@@ -22,23 +15,14 @@
 #include "Classes/battle/DebuffConfig.h"
 #include "Classes/battle/EffectDatabase.h"
 #include "Classes/data/GameDataMgr.h"
-#include "Classes/player/VXObjectManager.h"
 #include "Classes/player/VXSelfObject.h"
-#include "Classes/ui/JsonLoader.h"
-#include "Classes/ui/root_ui_impl.h"
 #include "Classes/util/Snd.h"
-#include "engine/audio/Audio.h"
-#include "engine/audio/null/NullAudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileSystem.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/log/LogCapture.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
-#include "engine/script/ScriptHost.h"
 #include "engine/settings/UserSettings.h"
-#include "engine/texture/TextureCache.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/game/GameFixture.h"
 
 namespace fieldtest {
 
@@ -73,40 +57,22 @@ end
 
 // A running 1136 x 640 scene with the panel manager, the sample pack (tables, layouts, soldier
 // art), a player of level 20 and the recording scripts; every frame is 1/60 s of the test clock.
-class FieldTest : public ::testing::Test {
+class FieldTest : public kvtest::GameTest {
 protected:
     static constexpr double kFrame = 1.0 / 60.0;
     static constexpr int kW = 1136, kH = 640;
 
+    FieldTest() : GameTest(Setup(kRecorderScript).view(kW, kH)) {}
+
     void SetUp() override {
-        auto& director = kv::Director::instance();
-        director.reset();
-        director.setFrameSize(kW, kH);
-        director.setDesignResolutionSize(kW, kH, kv::ResolutionPolicy::EXACT_FIT);
-        scene = kv::Scene::create();
-        host = kv::Layer::create();
-        scene->addChild(host);
-        director.runWithScene(scene);
-        auto engine = std::make_unique<kv::NullAudioEngine>();
-        audio = engine.get();
-        kv::Audio::setEngine(std::move(engine));
-        saved_ = kv::FileSystem::instance().searchPaths();
         savedWritable_ = kv::FileSystem::instance().writableDir();
-        kv::FileSystem::instance().setSearchPaths(
-            {dir.path(), KV_SOURCE_DIR "/content/", KV_BUILD_CONTENT});
         kv::FileSystem::instance().setWritableDir(dir.path() + "/w/");
         kv::UserSettings::instance().reload();
         purgeTables();
-        JsonLoader::sharedLoader()->clean();
-        kv::ScriptHost::instance().reset();
-        ASSERT_TRUE(openGameBindings());
-        ASSERT_TRUE(kv::ScriptHost::instance().executeString(kRecorderScript));
-        CUIManager::purgeInstance();
-        CUIManager::GetInstance()->Init(host, "");
+        GameTest::SetUp();
+        if (HasFatalFailure()) return;
         CoreBattle::Reset();
         installBattleField();
-        registry()->ClearAllObject();
-        self = static_cast<CVXSelfObject*>(registry()->CreateVXObject(0, OBJECT_TYPE_SELF));
         setLevel(20);
         Snd::SndEffectMgr::getInst()->setClock([this] {
             return Snd::SndEffectMgr::Clock::time_point(
@@ -118,21 +84,13 @@ protected:
         BattleMan::purgeInstance();
         SetBattleFieldLoader(nullptr);
         SetBattleClock(nullptr);
-        CUIManager::purgeInstance();
+        GameTest::TearDown();
         Snd::deactivateSndEffect();
         Snd::SndEffectMgr::getInst()->setClock(nullptr);
-        registry()->ClearAllObject();
-        JsonLoader::sharedLoader()->clean();
         purgeTables();
         CoreBattle::Reset();
-        kv::ScriptHost::instance().reset();
-        kv::FileSystem::instance().setSearchPaths(saved_);
         kv::FileSystem::instance().setWritableDir(savedWritable_);
         kv::UserSettings::instance().reload();
-        kv::FileSystem::instance().purgeCache();
-        kv::TextureCache::instance().removeAllTextures();
-        kv::Audio::setEngine(nullptr);
-        kv::Director::instance().reset();
     }
     static void purgeTables() {
         CGameDataMgr::purge();
@@ -186,34 +144,9 @@ protected:
             n += c.rfind("showBattleVictoryAPI", 0) == 0 || c == "BattleFailedPanel:show";
         return n;
     }
-    static std::vector<std::string> peekCalls() {
-        lua_State* L = kv::ScriptHost::instance().state();
-        std::vector<std::string> out;
-        lua_getglobal(L, "calls");
-        for (int i = 1;; ++i) {
-            lua_rawgeti(L, -1, i);
-            if (lua_isnil(L, -1)) {
-                lua_pop(L, 1);
-                break;
-            }
-            out.push_back(lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        return out;
-    }
-    static void clearCalls() { kv::ScriptHost::instance().executeString("calls = {}"); }
-    static CVXObjectManager* registry() { return CVXObjectManager::GetInst(); }
-
-    kvtest::TempDir dir;
-    kv::Scene* scene = nullptr;
-    kv::Layer* host = nullptr;
-    CVXSelfObject* self = nullptr;
     double now = 0;
-    kv::NullAudioEngine* audio = nullptr;
 
 private:
-    std::vector<std::string> saved_;
     std::string savedWritable_;
 };
 
