@@ -53,7 +53,9 @@ TEST(MainJobTest, HeadlessRunReachesTheCityWithLogAndScreenshots) {
                 " KV_TIMEOUT=60 " KV_SOURCE_DIR "/scripts/play " KV_HOST_BINARY,
             status);
     ASSERT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("main job: reached the main city"), std::string::npos) << output;
+    // Its last line: headless the whole tour, with every screenshot and the sheet of them.
+    const std::string last = output.substr(output.rfind("main job: "));
+    EXPECT_EQ(last.rfind("main job: tour finished in the news, 14 screenshots (", 0), 0u) << output;
     EXPECT_NE(output.find(out + "/run.log"), std::string::npos) << output;
     EXPECT_TRUE(std::filesystem::file_size(out + "/run.log") > 0);
     // A real update before the login: downloaded with its progress in the log, then installed
