@@ -147,6 +147,10 @@ DevServer::DevServer(const Config& config)
     mines_ = std::make_shared<GoldMineWorld>(players_, accounts_, replays_);
     registerMineHandlers(protocol_, mines_);
     registerChatHandlers(protocol_, chat_, players_);
+    // A plunder is news for the raider (and for the holder when it is a player).
+    mines_->setNoticeSink([chat = chat_](int uid, kv::JsonDocument entry) {
+        chat->addNotice(uid, std::move(entry));
+    });
     // A login shows the player's own copy (merges stay) with the account's purchases over it.
     login_.setPlayerSource([players = players_, accounts = accounts_, mines = mines_](int uid) {
         kv::JsonDocument data = players->loginData(uid);

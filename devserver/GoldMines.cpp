@@ -14,6 +14,24 @@ constexpr const char* kLords[] = {"Cao Cao",  "Sun Quan",    "Yuan Shao", "Dong 
                                   "Yuan Shu", "Tao Qian",    "Kong Rong", "Zhang Jiao"};
 constexpr int kLordIds = 900000;  // lords' ids, far from the players'
 
+// A news entry of a plunder as the client's news reads it: `name` is the other side, "flag" 1
+// in the raider's own entry; "atkgold" is the raider's gain (or, beaten, its cost), "defgold"
+// the holder's loss (negative) or, when it held, the gold it kept.
+kv::JsonDocument plunderNotice(const std::string& name, int otherUid, bool won, bool raider,
+                               int atkGold, int defGold, int64_t time, int replay) {
+    kv::JsonDocument e = kv::JsonDocument::object();
+    e.setString("type", "mine");
+    e.setString("name", name);
+    e.setInt("uid", otherUid);
+    e.setInt("succ", won ? 1 : 0);
+    e.setInt("flag", raider ? 1 : 0);
+    e.setInt("atkgold", atkGold);
+    e.setInt("defgold", defGold);
+    e.setInt64("time", time);
+    e.setInt("replay", replay);
+    return e;
+}
+
 int hourlyOf(int type, int level) {
     return kMineHourly[type] * (20 + level) / 20;
 }
@@ -39,6 +57,11 @@ GoldMineWorld::GoldMineWorld(std::shared_ptr<PlayerStore> players,
 void GoldMineWorld::setBattleReports(std::vector<std::string> reports) {
     std::lock_guard<std::mutex> lock(mutex_);
     reports_ = std::move(reports);
+}
+
+void GoldMineWorld::setNoticeSink(NoticeSink sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    notices_ = std::move(sink);
 }
 
 int GoldMineWorld::holding(const MinePit& pit, int type, int64_t now) {
@@ -269,17 +292,25 @@ kv::JsonDocument GoldMineWorld::occupy(int uid, int page, int pos, bool cash, bo
             status.setInt("gold", status.getInt("gold") + change);
         });
         extra.setInt("gold", change);
+        int replay = 0;
         if (!reports_.empty()) {
             kv::JsonDocument report =
                 kv::JsonDocument::parseQuiet(reports_[steps_ % reports_.size()]);
             report.setString("atk_name", me.getObject("info").getString("un", "Lord"));
             report.setString("def_name", pit.name);
             report.setInt("success", won ? 1 : 0);
-            const int id = replays_ ? replays_->record("mine", report.toString()) : 0;
+            replay = replays_ ? replays_->record("mine", report.toString()) : 0;
             extra.setValue("battle", report);
-            extra.setInt("replay_id", id);
+            extra.setInt("replay_id", replay);
         }
         kv::log("devserver: mine %d/%d plundered by %d: %+d gold", page, pos, uid, change);
+        if (notices_) {
+            const int lost = won ? -shown : shown;
+            notices_(uid, plunderNotice(pit.name, pit.owner, won, true, change, lost, now, replay));
+            if (pit.owner < kLordIds)
+                notices_(pit.owner, plunderNotice(me.getObject("info").getString("un", "Lord"), uid,
+                                                  won, false, change, lost, now, replay));
+        }
     }
     mirrorIntoStore(uid, now);
     kv::JsonDocument data = answerFor(uid, page, now);

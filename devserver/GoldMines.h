@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -69,6 +70,11 @@ public:
 
     // The battle reports plunders are fought with (JSON texts); none: a plunder has no battle.
     void setBattleReports(std::vector<std::string> reports);
+    // Where a plunder's news goes: a "mine" entry of "messages" for the raider (flag 1) and,
+    // when a player held the pit, one for that player (flag 0). None: plunders make no news.
+    // It is called with the mine's lock held, so it must not call back into the mine.
+    using NoticeSink = std::function<void(int uid, kv::JsonDocument entry)>;
+    void setNoticeSink(NoticeSink sink);
 
     // Each answer as the handlers send it (the "data" object, or a code).
     kv::JsonDocument getPage(int uid, int page, int64_t now);
@@ -100,6 +106,7 @@ private:
     std::shared_ptr<UserAccounts> accounts_;
     std::shared_ptr<ReplayBook> replays_;
     std::vector<std::string> reports_;
+    NoticeSink notices_;
     MinePit pits_[kMinePages + 1][kMinePits + 1];
     std::map<int, MinePlayer> minePlayers_;
     int64_t lastStep_ = 0;

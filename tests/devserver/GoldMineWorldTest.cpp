@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "devserver/DevServer.h"
 #include "engine/json/JsonDocument.h"
@@ -23,11 +24,27 @@ protected:
         server_->protocol().setClock([this] { return now; });
     }
     kv::JsonDocument call(const std::string& act, const std::string& args,
-                          const std::string& mod = "mine") {
+                          const std::string& mod = "mine", int uid = 42) {
         kvtest::DevClient client(0, kvdev::defaultRequestSalt());
-        auto exchange =
-            server_->protocol().handle(kvtest::DevClient::encode(client.fields(act, mod, args)));
+        auto exchange = server_->protocol().handle(
+            kvtest::DevClient::encode(client.fields(act, mod, args, uid)));
         return kv::JsonDocument::parse(exchange.body);
+    }
+    // The plunder entries (this second's "mine" news) of a player's news, as
+    // "flag succ uid atkgold defgold replay name".
+    std::vector<std::string> plunderNews(int uid) {
+        kv::JsonDocument feed = call("get", R"({"legion":0,"all":1})", "message", uid);
+        const kv::JsonValue messages = feed.getObject("data").getArray("messages");
+        std::vector<std::string> out;
+        for (size_t i = 0; i < messages.size(); ++i) {
+            const kv::JsonValue e = messages.at(i);
+            if (e.getString("type") != "mine" || e.getInt64("time") != now) continue;
+            std::string line;
+            for (const char* key : {"flag", "succ", "uid", "atkgold", "defgold", "replay"})
+                line += std::to_string(e.getInt(key)) + " ";
+            out.push_back(line + e.getString("name"));
+        }
+        return out;
     }
     int gold() { return server_->players().loginData(42).getObject("status").getInt("gold"); }
     // The first pit of a page that is empty (or, with `lord`, held by a lord past its truce).
@@ -133,6 +150,38 @@ TEST_F(GoldMineWorldTest, PlunderFightsARecordedBattle) {
     EXPECT_EQ(
         kv::JsonDocument::parse(replay.getObject("data").getString("battle")).getString("def_name"),
         pit.name);
+    // The raid is in the raider's own news (flag 1) with the same replay.
+    EXPECT_EQ(plunderNews(42),
+              std::vector<std::string>{
+                  "1 " + std::string(won ? "1 " : "0 ") + std::to_string(pit.owner) + " " +
+                  std::to_string(data.getInt("gold")) + " " + std::to_string(won ? -shown : shown) +
+                  " " + std::to_string(data.getInt("replay_id")) + " " + pit.name});
+}
+
+TEST_F(GoldMineWorldTest, APlunderOfAPlayersPitIsNewsOnBothSides) {
+    server_->protocol().addSession({43, "open-42", "key-42", 1700000000});
+    call("get", R"({"id":1})", "mine", 43);
+    const int pos = findPit(1, false);
+    ASSERT_GT(pos, 0);
+    ASSERT_EQ(call("occupy", R"({"id":1,"pos":)" + std::to_string(pos) + R"(,"cash":0,"occupy":1})",
+                   "mine", 43)
+                  .getInt("code", -1),
+              0);
+    now += kvdev::kMineTruceSeconds[1] + 60;
+    kv::JsonDocument raid =
+        call("occupy", R"({"id":1,"pos":)" + std::to_string(pos) + R"(,"cash":0,"occupy":0})");
+    ASSERT_EQ(raid.getInt("code", -1), 0) << raid.toString();
+    const int won = raid.getObject("data").getInt("gold");
+    ASSERT_GT(won, 0);  // the same level: the raider wins
+    const std::string replay = std::to_string(raid.getObject("data").getInt("replay_id"));
+    const std::string gold = std::to_string(won) + " " + std::to_string(-won) + " ";
+    auto name = [this](int uid) {
+        return server_->players().loginData(uid).getObject("info").getString("un");
+    };
+    EXPECT_EQ(plunderNews(42),
+              std::vector<std::string>{"1 1 43 " + gold + replay + " " + name(43)});
+    EXPECT_EQ(plunderNews(43),
+              std::vector<std::string>{"0 1 42 " + gold + replay + " " + name(42)});
 }
 
 TEST_F(GoldMineWorldTest, Refusals) {
