@@ -43,3 +43,17 @@ function output_error_hook(fmt, name)
   end
   return base_error_hook(fmt, name)
 end
+
+-- A value type that this package only returns (kv.Vec2 from a game call) is declared, and
+-- collected, by the package that binds its class; the stock generator would still write a
+-- collector for it here that nothing registers.
+local base_package_requirecollection = classPackage.requirecollection
+function classPackage:requirecollection(t)
+  base_package_requirecollection(self, t)
+  for type in pairs(t) do
+    if not _global_classes[type] then
+      t[type] = nil
+    end
+  end
+  return next(t) ~= nil
+end
