@@ -1,5 +1,7 @@
 // Parses arbitrary text, reads every value through every getter and writes it back as text. The
-// fast parser must take only texts the reference parser takes, into the same tree.
+// fast parser must take only texts the reference parser takes, into the same tree; every read of
+// a document read in place must give what the same read gives on its built tree, before and after
+// that build.
 #include <rapidjson/document.h>
 
 #include <algorithm>
@@ -8,8 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/json/JsonDocument.h"
 #include "engine/json/JsonParsers.h"
@@ -17,10 +21,10 @@
 
 namespace {
 
-// Keeps the reads from being optimised away.
+// Every read in order (compared between the two ways of reading a document).
 struct Sink {
-    uint64_t acc = 0;
-    void operator()(uint64_t v) { acc = acc * 31 + v; }
+    std::vector<uint64_t> reads;
+    void operator()(uint64_t v) { reads.push_back(v); }
     void operator()(double d) {
         uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
@@ -32,12 +36,18 @@ void readAll(const kv::JsonValue& v, Sink& sink) {
     sink(uint64_t(v.asInt()) + uint64_t(v.asIntLenient()) + uint64_t(v.asInt64()) + v.asUint64());
     sink(v.asDouble());
     sink(uint64_t(v.asBool()) + v.asBoolLenient() + v.asString().size() + v.isInt());
+    sink(uint64_t(v.isNull()) | uint64_t(v.isObject()) << 1 | uint64_t(v.isArray()) << 2 |
+         uint64_t(v.isString()) << 3 | uint64_t(v.isBool()) << 4 | uint64_t(v.isNumber()) << 5 |
+         uint64_t(v.isValid()) << 6);
+    sink(std::hash<std::string_view>()(v.asStringView()));
+    sink(uint64_t(v.size()));
     for (kv::JsonMember m : v.members()) {
         sink(uint64_t(v.getInt(m.name)) + uint64_t(v.getIntLenient(m.name)) +
              uint64_t(v.getInt64(m.name)) + v.getUint64(m.name));
         sink(double(v.getFloat(m.name)));
         sink(uint64_t(v.getBool(m.name)) + v.getStringView(m.name).size() +
              v.getObject(m.name).isValid() + v.getArray(m.name).isValid() + v.has(m.name));
+        sink(std::hash<std::string_view>()(m.name));
         readAll(m.value, sink);
     }
     for (size_t i = 0; i < (v.isArray() ? v.size() : 0); ++i) {
@@ -47,7 +57,10 @@ void readAll(const kv::JsonValue& v, Sink& sink) {
              v.arrayAt(i).isValid());
         readAll(v.at(i), sink);
     }
+    // Backwards too (indexes of large arrays take any order).
+    for (size_t i = v.isArray() ? v.size() : 0; i-- > 0;) sink(uint64_t(v.at(i).isValid()));
     sink(uint64_t(v.memberNames().size()));
+    sink(uint64_t(v.at(v.size()).isValid()) + v.has("") + v.get("a").isValid());
 }
 
 bool closeDoubles(double x, double y) {
@@ -108,10 +121,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     compareParsers(text);
     kv::JsonDocument doc = kv::JsonDocument::parse(text);
     if (!doc.isValid()) return 0;
-    Sink sink;
-    readAll(doc, sink);
-    volatile uint64_t keep = sink.acc;
-    (void)keep;
+    Sink inPlace;
+    readAll(doc, inPlace);
+    const std::string inPlaceText = doc.toString();
+    if (kv::JsonDocument(doc).toString() != inPlaceText) std::abort();  // copied from the tape
+    // The same document built (as raw() does before handing out a tree node), read again: the
+    // views of the first walk now stand for tree nodes.
+    if (!doc.raw()) std::abort();
+    Sink built;
+    readAll(doc, built);
+    if (built.reads != inPlace.reads || doc.toString() != inPlaceText) std::abort();
+    // A second parse built before any read.
+    kv::JsonDocument fresh = kv::JsonDocument::parse(text);
+    (void)fresh.allocator();
+    Sink freshReads;
+    readAll(fresh, freshReads);
+    if (freshReads.reads != inPlace.reads || fresh.toString() != inPlaceText) std::abort();
 
     // What was written must parse again into the same shape, and a copy must write the same.
     std::string written = doc.toString();

@@ -1,8 +1,5 @@
 #include "Classes/battle/BattleReport.h"
 
-#include <rapidjson/document.h>
-
-#include <cmath>
 #include <string_view>
 
 #include "Classes/app/base/ScriptBridge.h"
@@ -29,36 +26,19 @@ void LogSkipped(const char* what, std::string_view name) {
             static_cast<int>(name.size() > 32 ? 32 : name.size()), name.data());
 }
 
-// Numbers read as the JSON getters read them: an int, or a double whose truncation fits.
-int NumberOr(const rapidjson::Value* v, int def) {
-    if (!v) return def;
-    if (v->IsInt()) return v->GetInt();
-    if (!v->IsDouble()) return def;
-    double d = std::trunc(v->GetDouble());
-    if (!(d >= -2147483648.0 && d < 2147483648.0)) return def;  // NaN fails too
-    return static_cast<int>(d);
-}
-
-std::string_view NameOf(const rapidjson::Value& name) {
-    return std::string_view(name.GetString(), name.GetStringLength());
-}
-
-void FillStatusMap(const rapidjson::Value* object, int hitBackDefault,
-                   std::map<int, UnitStatus>& out, const char* what) {
-    if (!object || !object->IsObject()) return;
-    for (auto m = object->MemberBegin(); m != object->MemberEnd(); ++m) {
-        int pos = NameInRange(NameOf(m->name), 0, kBattleGridSize - 1);
+void FillStatusMap(const kv::JsonValue& object, int hitBackDefault, std::map<int, UnitStatus>& out,
+                   const char* what) {
+    if (!object.isObject()) return;
+    for (const kv::JsonMember m : object.members()) {
+        int pos = NameInRange(m.name, 0, kBattleGridSize - 1);
         if (pos < 0) {
-            LogSkipped(what, NameOf(m->name));
+            LogSkipped(what, m.name);
             continue;
         }
         UnitStatus& status = out[pos];
-        const rapidjson::Value& a = m->value;
-        const int n = a.IsArray() ? static_cast<int>(a.Size()) : 0;
-        for (int i = 0; i < UnitStatus::kCount; ++i) {
-            int def = i == UnitStatus::kHitBack ? hitBackDefault : 0;
-            status[i] = i < n ? NumberOr(&a[static_cast<rapidjson::SizeType>(i)], def) : def;
-        }
+        const kv::JsonValue& a = m.value;  // not an array: every entry reads its default
+        for (int i = 0; i < UnitStatus::kCount; ++i)
+            status[i] = a.intAt(i, i == UnitStatus::kHitBack ? hitBackDefault : 0);
     }
 }
 
@@ -155,17 +135,14 @@ void CBattleReport::FillTeamMap(const kv::JsonValue& dictionary, const char* key
 
 void CBattleReport::RetrieveSingleAtkInfo(const kv::JsonValue& d, int teamValue,
                                           SSingleAtkInfo& info) {
-    const rapidjson::Value* field[kTurnKeys] = {};
-    if (const rapidjson::Value* turn = d.raw(); turn && turn->IsObject()) {
-        for (auto m = turn->MemberBegin(); m != turn->MemberEnd(); ++m) {
-            int key = TurnKeyOf(NameOf(m->name));
-            if (key >= 0 && !field[key]) field[key] = &m->value;
-        }
+    kv::JsonValue field[kTurnKeys];
+    for (const kv::JsonMember m : d.members()) {
+        int key = TurnKeyOf(m.name);
+        if (key >= 0 && !field[key]) field[key] = m.value;
     }
 
     info.talks.clear();
-    if (field[kTalk] && field[kTalk]->IsObject()) {
-        kv::JsonValue talk(const_cast<rapidjson::Value*>(field[kTalk]), d.allocator());
+    if (const kv::JsonValue& talk = field[kTalk]; talk.isObject()) {
         const int count = static_cast<int>(talk.size());
         info.talks.resize(count);
         for (const kv::JsonMember m : talk.members()) {
@@ -182,21 +159,22 @@ void CBattleReport::RetrieveSingleAtkInfo(const kv::JsonValue& d, int teamValue,
             line.shown = 0;
         }
     }
-    info.fromAttackerTeam = NumberOr(field[kAtk], 0) == teamValue;
-    info.isself = NumberOr(field[kIsSelf], 0) == 1;
-    info.atk_pos = NumberOr(field[kAtkPos], 0);
+    info.fromAttackerTeam = field[kAtk].asInt(0) == teamValue;
+    info.isself = field[kIsSelf].asInt(0) == 1;
+    info.atk_pos = field[kAtkPos].asInt(0);
     if (!IsBattleGridPos(info.atk_pos))
         kv::log("Battle report: acting square %d is off the grid", info.atk_pos);
-    info.skill = NumberOr(field[kSkill], 0);
-    info.bomb = NumberOr(field[kBomb], 0);
-    info.atk_succ = NumberOr(field[kAtkSucc], 0);
-    info.def_succ = NumberOr(field[kDefSucc], 0);
-    info.visible = NumberOr(field[kVisible], 1);
+    info.skill = field[kSkill].asInt(0);
+    info.bomb = field[kBomb].asInt(0);
+    info.atk_succ = field[kAtkSucc].asInt(0);
+    info.def_succ = field[kDefSucc].asInt(0);
+    info.visible = field[kVisible].asInt(1);
 
-    if (const rapidjson::Value* targets = field[kDefPos]; targets && targets->IsArray()) {
-        info.def_pos.reserve(info.def_pos.size() + targets->Size());
-        for (const rapidjson::Value& t : targets->GetArray()) {
-            int pos = NumberOr(&t, 0);
+    if (const kv::JsonValue& targets = field[kDefPos]; targets.isArray()) {
+        const size_t n = targets.size();
+        info.def_pos.reserve(info.def_pos.size() + n);
+        for (size_t i = 0; i < n; ++i) {
+            int pos = targets.intAt(i, 0);
             if (!IsBattleGridPos(pos)) {
                 kv::log("Battle report: target square %d skipped", pos);
                 continue;
@@ -223,16 +201,12 @@ void CBattleReport::FillRoundsData(const kv::JsonValue& roundsObject, int fromPl
         }
         seen[k - 1] = true;
         BattleRound& round = rounds[k - 1];
-        if (m.value.isArray()) {
-            const rapidjson::Value& list = *m.value.raw();
-            round.resize(list.Size());
-            size_t i = 0;
-            for (rapidjson::Value& turn : const_cast<rapidjson::Value&>(list).GetArray()) {
-                if (turn.IsObject())
-                    RetrieveSingleAtkInfo(kv::JsonValue(&turn, m.value.allocator()), team,
-                                          round[i]);
-                ++i;
-            }
+        if (const kv::JsonValue& list = m.value; list.isArray()) {
+            const size_t n = list.size();
+            round.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                if (const kv::JsonValue turn = list.objectAt(i))
+                    RetrieveSingleAtkInfo(turn, team, round[i]);
         }
         std::vector<SSingleAtkInfo> lines =
             ParseScriptBattleTalk(FetchScriptBattleTalk(fromPlace, battleId, k));

@@ -3,19 +3,25 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #if KV_HAVE_SIMDJSON
 #include <simdjson.h>
 #endif
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "engine/json/JsonParsers.h"
+#include "engine/json/JsonStorage.h"
 #include "engine/log/Log.h"
 
 namespace kv::json {
@@ -125,144 +131,88 @@ struct ParseRun {
     }
 };
 
-#if KV_HAVE_SIMDJSON
+// Emits the value at `begin` on the tape to a RapidJSON handler (a document being built, a
+// writer) in document order, every duplicate name included: one pass over the words from front
+// to back, no recursion.
+template <typename Handler>
+bool walkTape(const json::Storage& s, uint32_t begin, Handler& h) {
+    // Entries (names and values) of each open container, and whether it is an object.
+    rapidjson::SizeType entries[JsonDocument::kMaxDepth + 1];
+    bool inObject[JsonDocument::kMaxDepth + 1];
+    int depth = 0;
+    entries[0] = 0;
+    inObject[0] = false;
+    uint32_t i = begin;
+    do {
+        const uint64_t word = s.word(i);
+        bool ok = true;
+        switch (static_cast<char>(word >> 56)) {
+            case json::tape::kStartObject:
+            case json::tape::kStartArray: {
+                if (depth == JsonDocument::kMaxDepth) return false;
+                const bool object = static_cast<char>(word >> 56) == json::tape::kStartObject;
+                if (!(object ? h.StartObject() : h.StartArray())) return false;
+                ++depth;
+                entries[depth] = 0;
+                inObject[depth] = object;
+                ++i;
+                continue;  // counted in its parent when it closes
+            }
+            case json::tape::kEndObject:
+                ok = h.EndObject(entries[depth--] / 2);
+                break;
+            case json::tape::kEndArray:
+                ok = h.EndArray(entries[depth--]);
+                break;
+            case json::tape::kString: {
+                const std::string_view text = s.string(i);
+                const auto n = static_cast<rapidjson::SizeType>(text.size());
+                ok = inObject[depth] && entries[depth] % 2 == 0 ? h.Key(text.data(), n, true)
+                                                                : h.String(text.data(), n, true);
+                break;
+            }
+            case json::tape::kInt64:
+                ok = h.Int64(static_cast<int64_t>(s.word(++i)));
+                break;
+            case json::tape::kUint64:
+                ok = h.Uint64(s.word(++i));
+                break;
+            case json::tape::kDouble:
+                ok = h.Double(s.doubleAt(i));
+                ++i;
+                break;
+            case json::tape::kTrue:
+                ok = h.Bool(true);
+                break;
+            case json::tape::kFalse:
+                ok = h.Bool(false);
+                break;
+            case json::tape::kNull:
+                ok = h.Null();
+                break;
+            default:
+                return false;
+        }
+        if (!ok) return false;
+        ++entries[depth];
+        ++i;
+    } while (depth > 0);
+    return entries[0] == 1;
+}
 
-// Copies simdjson's tree into the document through its building events, in document order (and
-// so with every duplicate name kept, as the reference parser does). It walks the parser's tape
-// (the tree in document order, one word per token) from front to back instead of through
-// simdjson's element views: one pass with no recursion. Strings are copied: the parser's buffers
-// are reused by the next parse on this thread.
-class TapeCopy {
-public:
-    explicit TapeCopy(const simdjson::dom::document& source) : source_(source) {}
+// Builds a document from the value at `pos` (RapidJSON's Populate takes a generator).
+struct TapeCopy {
+    const json::Storage& source;
+    uint32_t pos;
+    bool done = false;
 
     bool operator()(rapidjson::Document& doc) {
-        done_ = copy(doc);
-        return done_;
+        done = walkTape(source, pos, doc);
+        return done;
     }
-    // Whether the whole tree was copied (false when it was nested too deep).
-    bool done() const { return done_; }
-
-private:
-    using Tape = simdjson::internal::tape_type;
-
-    bool copy(rapidjson::Document& doc) {
-        const uint64_t* tape = source_.tape.get();
-        const uint8_t* strings = source_.string_buf.get();
-        constexpr uint64_t kPayload = simdjson::internal::JSON_VALUE_MASK;
-        // Entries (names and values) of each open object or array; [0] is the root level.
-        rapidjson::SizeType entries[JsonDocument::kMaxDepth + 1];
-        int depth = 0;
-        entries[0] = 0;
-        // Past the closing root word (which ends the loop below).
-        const size_t end = tape[0] & kPayload;
-        for (size_t i = 1; i < end; ++i) {
-            const uint64_t word = tape[i];
-            switch (static_cast<Tape>(word >> 56)) {
-                case Tape::START_OBJECT:
-                case Tape::START_ARRAY:
-                    if (depth == JsonDocument::kMaxDepth) return false;
-                    if (static_cast<Tape>(word >> 56) == Tape::START_OBJECT)
-                        doc.StartObject();
-                    else
-                        doc.StartArray();
-                    entries[++depth] = 0;
-                    continue;  // counted in its parent when it closes
-                case Tape::END_OBJECT:
-                    doc.EndObject(entries[depth--] / 2);
-                    break;
-                case Tape::END_ARRAY:
-                    doc.EndArray(entries[depth--]);
-                    break;
-                case Tape::STRING: {
-                    const uint8_t* at = strings + (word & kPayload);
-                    uint32_t length;
-                    std::memcpy(&length, at, sizeof length);
-                    doc.String(reinterpret_cast<const char*>(at + sizeof length), length, true);
-                    break;
-                }
-                case Tape::INT64:
-                    doc.Int64(static_cast<int64_t>(tape[++i]));
-                    break;
-                case Tape::UINT64:
-                    doc.Uint64(tape[++i]);
-                    break;
-                case Tape::DOUBLE: {
-                    double d;
-                    std::memcpy(&d, &tape[++i], sizeof d);
-                    doc.Double(d);
-                    break;
-                }
-                case Tape::TRUE_VALUE:
-                    doc.Bool(true);
-                    break;
-                case Tape::FALSE_VALUE:
-                    doc.Bool(false);
-                    break;
-                case Tape::NULL_VALUE:
-                    doc.Null();
-                    break;
-                case Tape::ROOT:
-                    return depth == 0 && entries[0] == 1;
-                default:
-                    return false;
-            }
-            ++entries[depth];
-        }
-        return false;
-    }
-
-    const simdjson::dom::document& source_;
-    bool done_ = false;
 };
 
-// The parser keeps its buffers (about fifteen bytes per byte of its largest text so far, of
-// which a parse touches a third) for the next parse on its thread, unless the text was larger
-// than this: those are given back at once. (Allocating them afresh costs more than the parse:
-// every page faults in on first touch.)
-constexpr size_t kKeptParserBytes = 8u << 20;
-
-#endif
-
-}  // namespace
-
-namespace json {
-
-bool parseFast(std::string_view text, rapidjson::Document& out) {
-#if KV_HAVE_SIMDJSON
-    thread_local std::unique_ptr<simdjson::dom::parser> parser;
-    if (!parser) parser = std::make_unique<simdjson::dom::parser>();
-    // The text is copied into the parser's padded buffer (simdjson reads a little past the end).
-    simdjson::dom::element root;
-    bool ok = parser->parse(text.empty() ? "" : text.data(), text.size(), true).get(root) ==
-              simdjson::SUCCESS;
-    if (ok) {
-        TapeCopy copy(parser->doc);
-        out.Populate(copy);
-        ok = copy.done();
-    }
-    if (parser->capacity() > kKeptParserBytes) parser.reset();
-    return ok;
-#else
-    (void)text;
-    (void)out;
-    return false;
-#endif
-}
-
-bool parseReference(std::string_view text, rapidjson::Document& out, std::string& error) {
-    json::ViewStream in(text.empty() ? "" : text.data(), text.size());
-    ParseRun run{in, {}};
-    out.Populate(run);
-    error = run.error;
-    return error.empty();
-}
-
-}  // namespace json
-
-namespace {
-
-// Blocks that parsed trees were built in, kept for the next parse: a block fresh from the system
+// Blocks that parsed trees were built in, kept for the next build: a block fresh from the system
 // costs a page fault per 4 KiB on first touch, more than building the tree in it. A few blocks
 // of at most kKeptBytes together are kept; any thread may give one back.
 class ArenaCache {
@@ -330,7 +280,7 @@ private:
     size_t kept_ = 0;
 };
 
-// Texts from this size on are built in a block of their own (a parsed tree takes about three
+// Texts from this size on get their tree built in a block of their own (a tree takes about three
 // bytes per byte of text); smaller ones in the allocator's usual chunks.
 constexpr size_t kArenaFromBytes = 64u << 10;
 
@@ -339,12 +289,71 @@ size_t arenaSizeFor(size_t textBytes) {
     return (textBytes * 3 + granule + granule - 1) / granule * granule;
 }
 
+#if KV_HAVE_SIMDJSON
+
+// The parser keeps its buffers (about five bytes per byte of its largest text so far) for the
+// next parse on its thread, unless the text was larger than this: those are given back at once.
+// (Allocating them afresh costs more than the parse: every page faults in on first touch.)
+constexpr size_t kKeptParserBytes = 8u << 20;
+
+// Output buffers of the parser (about ten bytes per byte of text, of which a parse touches a
+// fraction) likewise go back to a pool when their document dies: a few of them, for texts of up
+// to kKeptParserBytes together.
+class TapePool {
+public:
+    static constexpr size_t kKeptBlocks = 4;
+
+    static TapePool& instance() {
+        static TapePool* pool = new TapePool;  // never destroyed, like the arena cache
+        return *pool;
+    }
+
+    // Buffers for a text of `size` bytes: the smallest kept ones that fit and are not much
+    // larger, or new (empty) ones that the parse allocates.
+    std::unique_ptr<simdjson::dom::document> take(size_t size) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        size_t best = kept_.size();
+        for (size_t i = 0; i < kept_.size(); ++i) {
+            const size_t n = kept_[i]->capacity();
+            if (n >= size && n <= std::max<size_t>(size * 4, 64u << 10) &&
+                (best == kept_.size() || n < kept_[best]->capacity()))
+                best = i;
+        }
+        if (best == kept_.size()) return std::make_unique<simdjson::dom::document>();
+        std::unique_ptr<simdjson::dom::document> d = std::move(kept_[best]);
+        kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(best));
+        keptBytes_ -= d->capacity();
+        return d;
+    }
+
+    void give(std::unique_ptr<simdjson::dom::document> d) {
+        if (!d || d->capacity() == 0 || d->capacity() > kKeptParserBytes) return;
+        std::vector<std::unique_ptr<simdjson::dom::document>> dropped;
+        std::lock_guard<std::mutex> lock(mutex_);
+        keptBytes_ += d->capacity();
+        kept_.push_back(std::move(d));
+        while (keptBytes_ > kKeptParserBytes || kept_.size() > kKeptBlocks) {
+            keptBytes_ -= kept_.front()->capacity();
+            dropped.push_back(std::move(kept_.front()));
+            kept_.erase(kept_.begin());
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<simdjson::dom::document>> kept_;  // oldest first
+    size_t keptBytes_ = 0;
+};
+
+#endif
+
+std::atomic<uint64_t> nextTapeId{1};
+
 }  // namespace
 
-// The tree, its allocator and (for large parsed texts) the block the allocator takes first.
-// Members are destroyed in reverse order: the tree, then the allocator's own chunks, then the
-// block goes back to the cache.
-struct JsonDocument::Storage {
+namespace json {
+
+struct Tree {
     struct Arena {
         explicit Arena(ArenaCache::Block b) : block(b) {}
         ~Arena() { ArenaCache::instance().give(block); }
@@ -353,43 +362,216 @@ struct JsonDocument::Storage {
         ArenaCache::Block block;
     };
 
-    explicit Storage(rapidjson::Type type = rapidjson::kNullType) : doc(type, &pool) {}
-    explicit Storage(ArenaCache::Block block)
+    explicit Tree(rapidjson::Type type) : doc(type, &pool) {}
+    explicit Tree(ArenaCache::Block block)
         : arena(block), pool(block.data, block.size), doc(rapidjson::kNullType, &pool) {}
 
+    // Destroyed in reverse order: the tree, the allocator's own chunks, then the block goes
+    // back to the cache.
     Arena arena{ArenaCache::Block{}};
-    Allocator pool;
+    JsonValue::Allocator pool;
     rapidjson::Document doc;
 };
 
-namespace {
-
-// A storage for parsing `text`: with a block of its own when the text is large.
-std::unique_ptr<JsonDocument::Storage> storageFor(std::string_view text) {
-    if (text.size() >= kArenaFromBytes) {
-        ArenaCache::Block block = ArenaCache::instance().take(arenaSizeFor(text.size()));
-        if (block.data) return std::make_unique<JsonDocument::Storage>(block);
+struct TapeBuffers {
+#if KV_HAVE_SIMDJSON
+    std::unique_ptr<simdjson::dom::document> doc;
+    ~TapeBuffers() {
+        TapePool::instance().give(std::move(doc));
     }
-    return std::make_unique<JsonDocument::Storage>();
+#endif
+};
+
+Storage::Storage(rapidjson::Type type) : tree_(std::make_unique<Tree>(type)) {
+    built_.store(true, std::memory_order_relaxed);
 }
 
-}  // namespace
+Storage::Storage(std::unique_ptr<TapeBuffers> buffers, size_t textBytes)
+    : buffers_(std::move(buffers)),
+      textBytes_(textBytes),
+      id_(nextTapeId.fetch_add(1, std::memory_order_relaxed)) {
+#if KV_HAVE_SIMDJSON
+    tape_ = buffers_->doc->tape.get();
+    strings_ = buffers_->doc->string_buf.get();
+#endif
+}
+
+Storage::~Storage() = default;
+
+void Storage::build() const {
+    std::call_once(once_, [this] {
+        if (textBytes_ >= kArenaFromBytes) {
+            ArenaCache::Block block = ArenaCache::instance().take(arenaSizeFor(textBytes_));
+            if (block.data) tree_ = std::make_unique<Tree>(block);
+        }
+        if (!tree_) tree_ = std::make_unique<Tree>(rapidjson::kNullType);
+        TapeCopy copy{*this, 1};
+        tree_->doc.Populate(copy);
+        // The parse took only texts that the copy takes (nesting within the limit).
+        if (!copy.done) log("json: document could not be built");
+        nodes_.assign(static_cast<size_t>(tape_[0] & tape::kPayload), nullptr);
+        if (copy.done) mapNodes(tree_->doc, 1);
+        built_.store(true, std::memory_order_release);
+    });
+}
+
+void Storage::mapNodes(rapidjson::Value& value, uint32_t pos) const {
+    nodes_[pos] = &value;
+    if (value.IsObject()) {
+        uint32_t p = pos + 1;
+        for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m) {
+            mapNodes(m->value, p + 1);
+            p = after(p + 1);
+        }
+    } else if (value.IsArray()) {
+        uint32_t p = pos + 1;
+        for (rapidjson::Value& e : value.GetArray()) {
+            mapNodes(e, p);
+            p = after(p);
+        }
+    }
+}
+
+rapidjson::Document& Storage::root() const {
+    return tree_->doc;
+}
+
+Storage::Allocator& Storage::allocator() const {
+    return tree_->pool;
+}
+
+std::unique_ptr<Storage> parseTape(std::string_view text) {
+#if KV_HAVE_SIMDJSON
+    // Places on the tape are 32-bit.
+    if (text.size() >= (1u << 31)) return nullptr;
+    thread_local std::unique_ptr<simdjson::dom::parser> parser;
+    if (!parser) {
+        parser = std::make_unique<simdjson::dom::parser>();
+        // Later growth keeps this depth: deeper texts are refused (and the reference parser
+        // names the place).
+        if (parser->allocate(text.size() < 64 ? 64 : text.size(), JsonDocument::kMaxDepth) !=
+            simdjson::SUCCESS) {
+            parser.reset();
+            return nullptr;
+        }
+    }
+    auto buffers = std::make_unique<TapeBuffers>();
+    buffers->doc = TapePool::instance().take(text.size());
+    // The text is copied into the parser's padded buffer (simdjson reads a little past the end).
+    simdjson::dom::element root;
+    const bool ok =
+        parser
+            ->parse_into_document(*buffers->doc, text.empty() ? "" : text.data(), text.size(), true)
+            .get(root) == simdjson::SUCCESS;
+    if (parser->capacity() > kKeptParserBytes) parser.reset();
+    if (!ok) return nullptr;
+    return std::make_unique<Storage>(std::move(buffers), text.size());
+#else
+    (void)text;
+    return nullptr;
+#endif
+}
+
+bool writeTape(const Storage& s, uint32_t pos, std::string& out) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    if (!walkTape(s, pos, writer)) return false;
+    out.assign(buffer.GetString(), buffer.GetSize());
+    return true;
+}
+
+bool copyTape(const Storage& s, uint32_t pos, rapidjson::Document& out) {
+    TapeCopy copy{s, pos};
+    out.Populate(copy);
+    return copy.done;
+}
+
+bool copyTape(const Storage& s, uint32_t pos, rapidjson::Value& out,
+              JsonValue::Allocator& allocator) {
+    // Built in a document that takes its memory from `allocator`, then moved out of it.
+    rapidjson::Document built(&allocator);
+    if (!copyTape(s, pos, built)) return false;
+    out = static_cast<rapidjson::Value&>(built);  // RapidJSON's assignment moves
+    return true;
+}
+
+size_t hashName(std::string_view name) {
+    return std::hash<std::string_view>()(name);
+}
+
+const ContainerIndex& Storage::index(uint32_t pos) const {
+    std::lock_guard<std::mutex> lock(indexMutex_);
+    std::unique_ptr<ContainerIndex>& slot = indexes_[pos];
+    if (slot) return *slot;
+    auto ix = std::make_unique<ContainerIndex>();
+    if (kind(pos) == tape::kStartArray) {
+        for (uint32_t p = pos + 1; kind(p) != tape::kEndArray; p = after(p))
+            ix->places.push_back(p);
+        ix->count = ix->places.size();
+    } else {
+        for (uint32_t p = pos + 1; kind(p) != tape::kEndObject; p = after(p + 1)) ++ix->count;
+        size_t size = 64;
+        while (size < ix->count * 2) size *= 2;
+        ix->slots.assign(size, ContainerIndex::Slot{});
+        ix->mask = size - 1;
+        for (uint32_t p = pos + 1; kind(p) != tape::kEndObject; p = after(p + 1)) {
+            const std::string_view n = string(p);
+            const size_t h = hashName(n);
+            for (size_t i = h & ix->mask;; i = (i + 1) & ix->mask) {
+                ContainerIndex::Slot& e = ix->slots[i];
+                if (e.name == 0) {
+                    e = ContainerIndex::Slot{p, static_cast<uint32_t>(h)};
+                    break;
+                }
+                if (e.hash == static_cast<uint32_t>(h) && string(e.name) == n)
+                    break;  // a duplicate
+            }
+        }
+    }
+    slot = std::move(ix);
+    return *slot;
+}
+
+size_t countEntries(const Storage& s, uint32_t pos) {
+    const uint32_t saved = s.savedCount(pos);
+    return saved < tape::kCountSaturated ? saved : s.index(pos).count;
+}
+
+bool parseFast(std::string_view text, rapidjson::Document& out) {
+    std::unique_ptr<Storage> s = parseTape(text);
+    return s && copyTape(*s, 1, out);
+}
+
+bool parseReference(std::string_view text, rapidjson::Document& out, std::string& error) {
+    json::ViewStream in(text.empty() ? "" : text.data(), text.size());
+    ParseRun run{in, {}};
+    out.Populate(run);
+    error = run.error;
+    return error.empty();
+}
+
+}  // namespace json
 
 JsonDocument::JsonDocument() = default;
 JsonDocument::~JsonDocument() = default;
 
 void JsonDocument::attach() {
-    value_ = &doc_->doc;
-    allocator_ = &doc_->pool;
+    if (doc_->onTape()) {
+        tape_ = doc_.get();
+        pos_ = 1;
+        value_ = nullptr;
+        allocator_ = nullptr;
+    } else {
+        tape_ = nullptr;
+        value_ = &doc_->root();
+        allocator_ = &doc_->allocator();
+    }
 }
 
 // The base's pointers must point into this copy's own document (attach), never into `other`'s.
 // NOLINTNEXTLINE(bugprone-copy-constructor-init)
 JsonDocument::JsonDocument(const JsonDocument& other) : JsonValue() {
-    if (!other.doc_) return;
-    doc_ = std::make_unique<Storage>();
-    doc_->doc.CopyFrom(other.doc_->doc, doc_->pool);
-    attach();
+    if (other.doc_) *this = copyOf(other);
 }
 
 JsonDocument& JsonDocument::operator=(const JsonDocument& other) {
@@ -398,18 +580,15 @@ JsonDocument& JsonDocument::operator=(const JsonDocument& other) {
 }
 
 JsonDocument::JsonDocument(JsonDocument&& other) noexcept
-    : JsonValue(other.value_, other.allocator_), doc_(std::move(other.doc_)) {
-    other.value_ = nullptr;
-    other.allocator_ = nullptr;
+    : JsonValue(other), doc_(std::move(other.doc_)) {
+    static_cast<JsonValue&>(other) = JsonValue();
 }
 
 JsonDocument& JsonDocument::operator=(JsonDocument&& other) noexcept {
     if (this != &other) {
         doc_ = std::move(other.doc_);
-        value_ = other.value_;
-        allocator_ = other.allocator_;
-        other.value_ = nullptr;
-        other.allocator_ = nullptr;
+        static_cast<JsonValue&>(*this) = static_cast<const JsonValue&>(other);
+        static_cast<JsonValue&>(other) = JsonValue();
     }
     return *this;
 }
@@ -423,11 +602,11 @@ JsonDocument JsonDocument::parse(std::string_view text) {
 
 JsonDocument JsonDocument::parseQuiet(std::string_view text, std::string* error) {
     JsonDocument doc;
-    doc.doc_ = storageFor(text);
-    if (!json::parseFast(text, doc.doc_->doc)) {
-        doc.doc_ = std::make_unique<Storage>();
+    doc.doc_ = json::parseTape(text);
+    if (!doc.doc_) {
+        doc.doc_ = std::make_unique<json::Storage>();
         std::string reason;
-        if (!json::parseReference(text, doc.doc_->doc, reason)) {
+        if (!json::parseReference(text, doc.doc_->root(), reason)) {
             if (error) *error = reason;
             return JsonDocument();
         }
@@ -439,14 +618,14 @@ JsonDocument JsonDocument::parseQuiet(std::string_view text, std::string* error)
 
 JsonDocument JsonDocument::object() {
     JsonDocument doc;
-    doc.doc_ = std::make_unique<Storage>(rapidjson::kObjectType);
+    doc.doc_ = std::make_unique<json::Storage>(rapidjson::kObjectType);
     doc.attach();
     return doc;
 }
 
 JsonDocument JsonDocument::array() {
     JsonDocument doc;
-    doc.doc_ = std::make_unique<Storage>(rapidjson::kArrayType);
+    doc.doc_ = std::make_unique<json::Storage>(rapidjson::kArrayType);
     doc.attach();
     return doc;
 }
@@ -454,8 +633,15 @@ JsonDocument JsonDocument::array() {
 JsonDocument JsonDocument::copyOf(const JsonValue& value) {
     JsonDocument doc;
     if (!value.isValid()) return doc;
-    doc.doc_ = std::make_unique<Storage>();
-    doc.doc_->doc.CopyFrom(*value.raw(), doc.doc_->pool);
+    doc.doc_ = std::make_unique<json::Storage>();
+    auto& root = doc.doc_->root();
+    if (value.onTape()) {
+        // An unedited parsed document: copied from the parser's output, its tree left unbuilt.
+        if (!json::copyTape(*value.tape_, value.pos_, root)) return JsonDocument();
+    } else {
+        const JsonValue node = value.tape_ ? value.tree() : value;
+        root.CopyFrom(*node.value_, doc.doc_->allocator());
+    }
     doc.attach();
     return doc;
 }

@@ -16,8 +16,9 @@ namespace kv {
 // Parsing is strict JSON (no comments, no trailing commas, one root value, nothing but blanks
 // after it), nested at most kMaxDepth deep so that walking a hostile text cannot exhaust the
 // stack. Strings are taken byte for byte (the encoding is not checked). Valid UTF-8 texts go
-// through a fast parser (doubles correctly rounded); the rest, and every bad text, through a
-// second one that names the error and its offset.
+// through a fast parser (doubles correctly rounded), whose output the views read in place until
+// the first edit; the rest, and every bad text, go through a second one that names the error and
+// its offset.
 class JsonDocument : public JsonValue {
 public:
     static constexpr int kMaxDepth = 512;
@@ -41,12 +42,10 @@ public:
 
     JsonDocument clone() const { return *this; }
 
-    struct Storage;  // the tree and its memory (JsonDocument.cpp)
-
 private:
     void attach();
 
-    std::unique_ptr<Storage> doc_;
+    std::unique_ptr<json::Storage> doc_;
 };
 
 }  // namespace kv

@@ -10,11 +10,16 @@
 
 namespace kv {
 
+class JsonDocument;
 class JsonMembers;
+namespace json {
+class Storage;
+}
 
-// A light view of one value inside a JsonDocument (a pointer into the document's tree and its
-// allocator); copying a view copies the pointer, not the data. A view made from nothing (a missing
-// member, an index past the end) is invalid and every read on it gives the default.
+// A light view of one value inside a JsonDocument: a place in a parsed document, read where the
+// parser left it, or a node of the document's tree and its allocator. Copying a view copies the
+// place, not the data. A view made from nothing (a missing member, an index past the end) is
+// invalid and every read on it gives the default.
 //
 // Reads never fail loudly: a member of the wrong type reads as the default, exactly as a missing
 // one. getInt accepts any number whose value (doubles truncated toward zero) fits the requested
@@ -30,11 +35,15 @@ class JsonMembers;
 // return false or an invalid view. A view of a member or element stays valid until its parent
 // object or array gains or loses entries (the parent may move its storage); take views again
 // after that. Doubles that are not finite are stored as null (JSON has no spelling for them).
+//
+// A parsed document is read in place until its first edit (or raw()/allocator()), which builds
+// its tree once; views taken before go on reading and editing the node they stood for. Const
+// reads of one document from several threads are safe, that first build included.
 class JsonValue {
 public:
     JsonValue() = default;
 
-    bool isValid() const { return value_ != nullptr; }
+    bool isValid() const { return value_ != nullptr || tape_ != nullptr; }
     explicit operator bool() const { return isValid(); }
 
     bool isNull() const;
@@ -121,14 +130,32 @@ public:
     using Allocator = rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>;
     JsonValue(rapidjson::Value* value, Allocator* allocator)
         : value_(value), allocator_(allocator) {}
-    rapidjson::Value* raw() const { return value_; }
-    Allocator* allocator() const { return allocator_; }
+    // The tree node and its allocator (a parsed document builds its tree first).
+    rapidjson::Value* raw() const;
+    Allocator* allocator() const;
 
 protected:
+    // A tree view: value_ and allocator_. A view of a parsed document: tape_ and pos_ (its place
+    // in the parser's output), read there until the document has built its tree.
     rapidjson::Value* value_ = nullptr;
     Allocator* allocator_ = nullptr;
+    const json::Storage* tape_ = nullptr;
+    uint32_t pos_ = 0;
 
 private:
+    friend class JsonDocument;
+    friend class JsonMembers;
+
+    JsonValue(const json::Storage* tape, uint32_t pos) : tape_(tape), pos_(pos) {}
+    // Only for views of parsed documents: whether to read the parser's output, and the same view
+    // on the built tree.
+    bool onTape() const;
+    JsonValue tree() const;
+    // Turns this view into a tree view (building the tree) before an edit.
+    void settle();
+    // A deep copy of this valid view into `out`, whose memory comes from `allocator`.
+    bool copyInto(rapidjson::Value& out, Allocator& allocator) const;
+
     rapidjson::Value* find(std::string_view key) const;
     rapidjson::Value* element(size_t index) const;
     rapidjson::Value* addMember(std::string_view key);
@@ -147,23 +174,23 @@ class JsonMembers {
 public:
     class iterator {
     public:
-        iterator(const JsonValue* owner, size_t index) : owner_(owner), index_(index) {}
+        // `pos`: the member's name on the tape of a parsed document (0 for a tree).
+        iterator(const JsonValue* owner, size_t index, uint32_t pos)
+            : owner_(owner), index_(index), pos_(pos) {}
         JsonMember operator*() const;
-        iterator& operator++() {
-            ++index_;
-            return *this;
-        }
+        iterator& operator++();
         bool operator!=(const iterator& o) const { return index_ != o.index_; }
         bool operator==(const iterator& o) const { return index_ == o.index_; }
 
     private:
         const JsonValue* owner_;
         size_t index_;
+        uint32_t pos_;
     };
 
     explicit JsonMembers(JsonValue object) : object_(object) {}
-    iterator begin() const { return iterator(&object_, 0); }
-    iterator end() const { return iterator(&object_, object_.isObject() ? object_.size() : 0); }
+    iterator begin() const;
+    iterator end() const { return iterator(&object_, object_.isObject() ? object_.size() : 0, 0); }
 
 private:
     JsonValue object_;
