@@ -89,7 +89,15 @@ void runFrames(benchmark::State& state, int nodes, int actions) {
     auto& director = Director::instance();
     CountingVisitor visitor;
     director.setDrawHook([&](Scene&) { director.visitRunningScene(visitor); });
-    timeFrames(state, [&] { director.mainLoop(kFrame); });
+    // Where the frame's time goes: timers and actions, then the draw walk.
+    double update = 0, draw = 0;
+    timeFrames(state, [&] {
+        director.mainLoop(kFrame);
+        update += director.getLastFrameTimes().update;
+        draw += director.getLastFrameTimes().draw;
+    });
+    state.counters["update_us"] = update / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["draw_us"] = draw / static_cast<double>(state.iterations()) * 1e6;
     benchmark::DoNotOptimize(visitor.sum);
     state.counters["nodes_drawn"] = static_cast<double>(visitor.count) / state.iterations();
     state.counters["actions"] =

@@ -1,14 +1,37 @@
 #include "engine/actions/Action.h"
 
+#include "engine/scene/SlabPool.h"
+
 namespace kv {
+
+namespace {
+SlabPool& actionSlabs() {
+    // Never destroyed, like the node slabs: actions may be freed during exit.
+    static SlabPool* slabs = new SlabPool();
+    return *slabs;
+}
+}  // namespace
+
+void* Action::operator new(std::size_t size) {
+#if KV_SLABS
+    return actionSlabs().allocate(size);
+#else
+    return ::operator new(size);
+#endif
+}
+
+void Action::operator delete(void* p, std::size_t size) {
+#if KV_SLABS
+    actionSlabs().release(p, size);
+#else
+    (void)size;
+    ::operator delete(p);
+#endif
+}
 
 void Action::startWithTarget(Node* target) {
     target_ = target;
     originalTarget_ = target;
-}
-
-void Action::prefetch(int hops) const {
-    if (hops == 1) prefetchObject(target_, 3);
 }
 
 void Action::stop() {

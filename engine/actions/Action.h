@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/base/Ref.h"
@@ -8,13 +9,6 @@
 namespace kv {
 
 class Node;
-
-// Asks for the first `lines` cache lines of the object at `p` (null asks nothing).
-inline void prefetchObject(const void* p, int lines = 2) {
-    if (!p) return;
-    const char* c = static_cast<const char*>(p);
-    for (int i = 0; i < lines; ++i) __builtin_prefetch(c + i * 64);
-}
 
 // Seconds of slack when comparing accumulated time with a duration: 60 frames of 1/60 s must
 // reach a 1 s boundary exactly.
@@ -25,6 +19,11 @@ constexpr double kActionTimeEpsilon = 1e-6;
 // Actions are Refs; create them with the static create functions (autoreleased).
 class Action : public Ref {
 public:
+    // A frame steps every running action: they live in slabs (SlabPool) in the order they were
+    // made, so one node's actions lie together and the frame reads them in order.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
     static constexpr int kInvalidTag = -1;
 
     virtual void startWithTarget(Node* target);
@@ -39,11 +38,6 @@ public:
     virtual Action* clone() const = 0;
     // The opposite action (autoreleased), or null where there is none.
     virtual Action* reverse() const { return nullptr; }
-    // Asks memory early for what the next step reads `hops` pointers below this action: 1 is
-    // what it points to itself (its target, a container's children), 2 what those point to, and
-    // so on. Only a hint, no effect on what the step does; the action manager calls it for the
-    // actions a few targets ahead of the one it steps.
-    virtual void prefetch(int hops) const;
 
     Node* getTarget() const { return target_; }
     Node* getOriginalTarget() const { return originalTarget_; }

@@ -179,23 +179,24 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return e && e->paused;
 }
 
-// A frame's time goes mostly to waiting for memory: targets and actions are spread over the
-// heap, and each step follows a chain of pointers (repeat, sequence, child, node). Asking for
-// the links of the targets ahead, one hop further for each target nearer, lets those waits
-// overlap. Loads of objects already cached cost next to nothing.
+// A frame's time goes mostly to waiting for memory. Nodes and actions lie in their slabs in the
+// order they were made, which is about the order of the elements; a container action is made
+// after its children, which therefore lie just below it. The hardware follows such runs only
+// within a page, so the targets and actions some elements ahead are asked for here, by address:
+// no pointer is followed that is not yet in the cache.
 void ActionManager::prefetchAhead(size_t i, size_t n) const {
-    constexpr size_t kStride = 4;  // targets between two hops
-    constexpr int kHops = 3;
-    if (i + (kHops + 1) * kStride < n) {
-        const Element& e = elements_[i + (kHops + 1) * kStride];
-        prefetchObject(e.target, 1);
-        prefetchObject(e.first[0].action);
+    constexpr size_t kAhead = 24;  // elements: a few loads from memory ahead of the step
+    constexpr int kBelow = 6;      // lines below an action for the children made before it
+    if (i + kAhead >= n) return;
+    const Element& e = elements_[i + kAhead];
+    if (e.target) {
+        __builtin_prefetch(e.target);  // a node's first two lines (see Node)
+        __builtin_prefetch(reinterpret_cast<const char*>(e.target) + 64);
     }
-    for (int hops = 1; hops <= kHops; ++hops) {
-        const size_t ahead = i + static_cast<size_t>(kHops + 1 - hops) * kStride;
-        if (ahead >= n) continue;
-        const Element& e = elements_[ahead];
-        if (e.count > 0 && e.first[0].action) e.first[0].action->prefetch(hops);
+    for (uint32_t j = 0; j < e.count && j < Element::kInline; ++j) {
+        const auto* a = reinterpret_cast<const char*>(e.first[j].action);
+        if (!a) continue;
+        for (int k = -kBelow; k < 2; ++k) __builtin_prefetch(a + k * 64);
     }
 }
 

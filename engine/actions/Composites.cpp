@@ -84,17 +84,6 @@ void Sequence::advance(double elapsed) {
     while (index_ < actions_.size() && clock_.step(actions_[index_], target_, carry)) ++index_;
 }
 
-void Sequence::prefetch(int hops) const {
-    if (hops == 1) {
-        prefetchObject(actions_.data(), 1);
-    } else if (index_ < actions_.size()) {
-        if (hops == 2)
-            prefetchObject(actions_[index_]);
-        else
-            actions_[index_]->prefetch(hops - 2);
-    }
-}
-
 void Sequence::stop() {
     // Past the last action nothing is running.
     if (index_ < actions_.size()) clock_.stop(actions_[index_]);
@@ -167,20 +156,6 @@ void Spawn::advance(double elapsed) {
     }
 }
 
-void Spawn::prefetch(int hops) const {
-    if (hops == 1) {
-        prefetchObject(actions_.data(), 1);
-        return;
-    }
-    for (size_t i = 0; i < actions_.size(); ++i) {
-        if (finished_[i]) continue;
-        if (hops == 2)
-            prefetchObject(actions_[i]);
-        else
-            actions_[i]->prefetch(hops - 2);
-    }
-}
-
 void Spawn::stop() {
     for (size_t i = 0; i < actions_.size(); ++i)
         if (!finished_[i]) actions_[i]->stop();
@@ -233,13 +208,6 @@ void Repeat::advance(double elapsed) {
         if (++count_ >= times_) done_ = true;
 }
 
-void Repeat::prefetch(int hops) const {
-    if (hops == 1)
-        prefetchObject(inner_.get());
-    else
-        inner_->prefetch(hops - 1);
-}
-
 void Repeat::stop() {
     clock_.stop(inner_.get());
     ActionInterval::stop();
@@ -279,13 +247,6 @@ void RepeatForever::advance(double elapsed) {
     // A round that takes no time runs once per step, never in an endless loop.
     while (clock_.step(inner_.get(), target_, carry))
         if (inner_->getDuration() <= kActionTimeEpsilon) break;
-}
-
-void RepeatForever::prefetch(int hops) const {
-    if (hops == 1)
-        prefetchObject(inner_.get());
-    else
-        inner_->prefetch(hops - 1);
 }
 
 void RepeatForever::stop() {

@@ -26,7 +26,6 @@ public:
     void update(float t) override { advance(t * duration_); }
     bool isDone() const override { return index_ >= actions_.size(); }
     void stop() override;
-    void prefetch(int hops) const override;
     Sequence* clone() const override;
     Sequence* reverse() const override;
     const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
@@ -58,7 +57,6 @@ public:
     void update(float t) override { advance(t * duration_); }
     bool isDone() const override { return running_ == 0; }
     void stop() override;
-    void prefetch(int hops) const override;
     Spawn* clone() const override;
     Spawn* reverse() const override;
 
@@ -84,7 +82,6 @@ public:
     void update(float t) override { advance(t * duration_); }
     bool isDone() const override { return done_; }
     void stop() override;
-    void prefetch(int hops) const override;
     Repeat* clone() const override;
     Repeat* reverse() const override;
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
@@ -108,7 +105,6 @@ public:
     void advance(double elapsed) override;
     bool isDone() const override { return false; }
     void stop() override;
-    void prefetch(int hops) const override;
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }

@@ -240,13 +240,6 @@ void EaseRate::update(float t) {
     inner_->advance(shaped * inner_->getDuration());
 }
 
-void EaseRate::prefetch(int hops) const {
-    if (hops == 1)
-        prefetchObject(inner_.get());
-    else
-        inner_->prefetch(hops - 1);
-}
-
 void EaseRate::stop() {
     inner_->stop();
     ActionInterval::stop();

@@ -152,7 +152,6 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    void prefetch(int hops) const override;
     EaseRate* clone() const override;
     EaseRate* reverse() const override;
 

@@ -4,11 +4,11 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
-#include "engine/base/BlockPool.h"
 #include "engine/director/Director.h"
 #include "engine/input/Touch.h"
 #include "engine/log/Log.h"
 #include "engine/scene/NodeVisitor.h"
+#include "engine/scene/SlabPool.h"
 
 namespace kv {
 
@@ -44,28 +44,26 @@ Node* Node::create() {
     return makeAutoreleased<Node>();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_NODE_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_NODE_POOL 0
-#endif
-#endif
-#ifndef KV_NODE_POOL
-#define KV_NODE_POOL 1
-#endif
+namespace {
+// Nodes come one cache line apart at least: a walk reads one line of a node that did not move.
+SlabPool& nodeSlabs() {
+    // Never destroyed: nodes held by other process-wide objects are freed during exit.
+    static SlabPool* slabs = new SlabPool(64);
+    return *slabs;
+}
+}  // namespace
 
 void* Node::operator new(std::size_t size) {
-#if KV_NODE_POOL
-    return BlockPool::instance().allocate(size);
+#if KV_SLABS
+    return nodeSlabs().allocate(size);
 #else
     return ::operator new(size);
 #endif
 }
 
 void Node::operator delete(void* p, std::size_t size) {
-#if KV_NODE_POOL
-    BlockPool::instance().release(p, size);
+#if KV_SLABS
+    nodeSlabs().release(p, size);
 #else
     (void)size;
     ::operator delete(p);
@@ -495,15 +493,14 @@ Rect Node::getBoundingBox() const {
 // --- drawing
 
 namespace {
-// A walk reads a node's fields on its first few cache lines; asking for them some siblings
-// ahead lets their loads overlap instead of waiting one after another (a node takes about as
-// long to visit as a twelfth of a load from memory on a busy machine).
+// A walk reads a node's first cache line, and its second when the node moved; asking for them
+// some siblings ahead lets their loads overlap instead of waiting one after another (a node
+// takes about as long to visit as a twelfth of a load from memory on a busy machine).
 constexpr size_t kPrefetchAhead = 12;
 inline void prefetchNode(const Node* node) {
     const char* p = reinterpret_cast<const char*>(node);
     __builtin_prefetch(p);
     __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + 128);
 }
 }  // namespace
 

@@ -36,8 +36,8 @@ public:
     Node();
     ~Node() override;
 
-    // Nodes come and go by the hundreds as panels open and close: their memory is recycled
-    // through BlockPool (except in sanitizer builds, where the heap's own checks matter more).
+    // Nodes come and go by the hundreds as panels open and close, and a frame walks them all:
+    // they live in slabs (SlabPool) in the order they were made, except in sanitizer builds.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
 
@@ -198,32 +198,33 @@ protected:
     void setChildrenAtAnchor(bool atAnchor) { childrenAtAnchor_ = atAnchor; }
 
 private:
-    // What a frame reads and writes (transform, shown values, the tree) comes first, within the
-    // first two cache lines of a node; the rest after it.
+    // A node starts on a cache line (SlabPool). The walk of a node that did not move reads its
+    // first line only: visibility, the cached transform, the children, z-order and the shown
+    // opacity (the first fields fill Ref's tail). The second holds what the transform is made
+    // of, which actions write and a walk reads when it is dirty; the rest is cold.
+    bool visible_ = true;
+    mutable bool transformDirty_ = true;
+    bool childrenAtAnchor_ = false;
+    int localZ_ = 0;
+    uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
+    bool cascadeOpacity_ = false, cascadeColor_ = false;
+    mutable AffineTransform transform_;
+    std::vector<Node*> children_;
+
     Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     bool ignoreAnchor_ = false;
-    bool childrenAtAnchor_ = false;
-    bool visible_ = true;
-    mutable bool transformDirty_ = true;
-    mutable AffineTransform transform_;
-
-    uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
     Color3B realColor_, displayedColor_;
-    bool cascadeOpacity_ = false, cascadeColor_ = false;
-    int localZ_ = 0;
-    Node* parent_ = nullptr;
-    std::vector<Node*> children_;
-
     int tag_ = -1;
+    Node* parent_ = nullptr;
+
     std::string name_;
     void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
     uint64_t arrival_ = 0;
-
     bool running_ = false;
     bool transitionFinished_ = false;
 };
