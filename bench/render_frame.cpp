@@ -9,7 +9,8 @@
 // read through the bilinear filter (upright own-size sprites never are, whatever the sampling).
 // The thread rows time a frame on 4 threads against one on 1 thread of the same scene
 // ("x_1thread" = the 1-thread time over the 4-thread time; "cores_used" = the CPU time the
-// 4-thread frame got over its wall time, what a busy machine leaves it). Baselines: the scene
+// 4-thread frame got over its wall time, what a busy machine leaves it; "best_x_1thread" = the
+// fastest 1-thread frame over the fastest 4-thread frame). Baselines: the scene
 // walked by the null renderer, and an empty frame (clearing only). Every row but the thread rows
 // runs on the first CPU of the process's set: `taskset -c A-D bench_render_frame` measures them
 // all. KV_BENCH_FRAMES=DIR writes the engine's frame of each scene to DIR/<scene>.rgba.
@@ -373,7 +374,7 @@ void BM_Render500Sprites(benchmark::State& state) {
         r->setSampling(bilinear ? cpu::Sampling::Bilinear : cpu::Sampling::Nearest);
     many.setThreads(threads);
     one.setThreads(1);
-    double ms4 = 0, ms1 = 0, cpu4 = 0, cpu1 = 0;
+    double ms4 = 0, ms1 = 0, cpu4 = 0, cpu1 = 0, best4 = 1e9, best1 = 1e9;
     for (auto _ : state) {
         double c0 = processCpuMs();
         auto t0 = Clock::now();
@@ -381,10 +382,13 @@ void BM_Render500Sprites(benchmark::State& state) {
         double ms = msSince(t0);
         double c1 = processCpuMs();
         ms4 += ms;
+        best4 = std::min(best4, ms);
         state.SetIterationTime(ms / 1000.0);
         t0 = Clock::now();
         one.render(*scene);
-        ms1 += msSince(t0);
+        double ms1one = msSince(t0);
+        ms1 += ms1one;
+        best1 = std::min(best1, ms1one);
         cpu4 += c1 - c0;
         cpu1 += processCpuMs() - c1;
     }
@@ -395,6 +399,9 @@ void BM_Render500Sprites(benchmark::State& state) {
     // it took against the 1-thread frame's: the speed-up is at most the first over the second.
     state.counters["cores_used"] = ms4 > 0 ? cpu4 / ms4 : 0;
     state.counters["cpu_x_1thread"] = cpu1 > 0 ? cpu4 / cpu1 : 0;
+    // The fastest 1-thread frame over the fastest 4-thread frame: the speed-up in the moments
+    // a busy machine left all four cores free.
+    state.counters["best_x_1thread"] = best4 < 1e9 ? best1 / best4 : 0;
     state.counters["filtered"] = double(many.stats().filtered);
     state.SetLabel(samplingLabel(many.stats().filtered, kSprites));
     Director::instance().reset();

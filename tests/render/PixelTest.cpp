@@ -575,4 +575,82 @@ TEST_F(RenderTest, BandsOnThreadsGiveTheSameBytes) {
     }
 }
 
+// Enough draws that the bands replay them while later ones are still being recorded, over
+// several frames whose scene changes in between.
+TEST_F(RenderTest, ManyDrawsOnThreadsGiveTheSameBytesFrameAfterFrame) {
+    start(160, 120);
+    scene->addChild(kv::LayerColor::create(Color4B(20, 30, 40, 255)));
+    auto* tex = kvtest::markerTexture();
+    std::vector<kv::Sprite*> sprites;
+    for (int i = 0; i < 400; ++i) {
+        auto* s = kv::Sprite::createWithTexture(tex);
+        s->setPosition(float((i * 37) % 170) - 5, float((i * 53) % 130) - 5);
+        if (i % 3 == 0) s->setRotation(float(i * 11));
+        if (i % 4 == 1) s->setScale(0.5f + float(i % 7) * 0.25f);
+        if (i % 5 == 2) s->setOpacity(uint8_t(60 + i % 150));
+        if (i % 9 == 4) s->setBlendFunc(kv::BlendFunc::additive());
+        scene->addChild(s);
+        sprites.push_back(s);
+    }
+    auto* panel = kv::ui::Panel::create();
+    panel->setSize(kv::Size(50, 40));
+    panel->setPosition(60, 30);
+    panel->setRotation(15);
+    panel->setClippingEnabled(true);
+    panel->addChild(cornerSprite(kvtest::solidTexture(80, 80, Color4B(0, 255, 0, 120)), -10, -10));
+    scene->addChild(panel);
+
+    auto threaded = std::make_unique<kv::CpuRenderer>();
+    threaded->setThreads(4);
+    renderer->setThreads(1);
+    for (int frame = 0; frame < 3; ++frame) {
+        for (size_t i = 0; i < sprites.size(); i += 7)
+            sprites[i]->setPosition(sprites[i]->getPosition() + kv::Vec2(3, 2));
+        threaded->renderRunningScene();
+        EXPECT_EQ(threaded->frameRGBA(), render()) << "frame " << frame;
+    }
+}
+
+// Changes a texture's pixels when drawn, as a node that renders into a texture would.
+class Repaint : public kv::Node {
+public:
+    static Repaint* create(kv::Texture2D* texture, Color4B color) {
+        auto* n = new Repaint();
+        n->autorelease();
+        n->texture_ = texture;
+        n->color_ = color;
+        return n;
+    }
+    void draw(kv::DrawSink&, const kv::DrawState&) override {
+        uint8_t* px = texture_->mutablePixels();
+        for (int i = 0; i < texture_->pixelsWide() * texture_->pixelsHigh(); ++i, px += 4) {
+            px[0] = color_.r;
+            px[1] = color_.g;
+            px[2] = color_.b;
+            px[3] = color_.a;
+        }
+    }
+
+private:
+    kv::Texture2D* texture_ = nullptr;
+    Color4B color_;
+};
+
+// A draw reads the texture as it was when it was made, however many threads replay it.
+TEST_F(RenderTest, PixelsChangedMidFrameLeaveEarlierDrawsAsTheyWere) {
+    const Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        start(40, 20);
+        renderer->setThreads(threads);
+        auto* tex = kvtest::solidTexture(8, 8, red);
+        scene->addChild(cornerSprite(tex, 2, 2));
+        scene->addChild(Repaint::create(tex, blue));
+        scene->addChild(cornerSprite(tex, 20, 2));
+        render();
+        EXPECT_EQ(pixel(5, 15), red);
+        EXPECT_EQ(pixel(23, 15), blue);
+    }
+}
+
 }  // namespace

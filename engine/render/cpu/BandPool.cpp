@@ -1,57 +1,105 @@
 #include "engine/render/cpu/BandPool.h"
 
+#include <chrono>
+
 namespace kv::cpu {
+
+namespace {
+
+// How long a worker spins for the next run before it sleeps (runs are announced ahead of the
+// work, so a short wait is enough), and how long the caller spins for the workers to leave
+// (about what waking a sleeping thread costs; a worker held up on a busy machine is slept on).
+constexpr std::chrono::microseconds kWorkerSpin(5), kCloseSpin(20);
+
+template <class Done>
+bool spinUntil(Done done, std::chrono::microseconds spin) {
+    const auto until = std::chrono::steady_clock::now() + spin;
+    for (int n = 1;; ++n) {
+        if (done()) return true;
+        BandPool::relax();
+        if (n % 16 == 0 && std::chrono::steady_clock::now() > until) return done();
+    }
+}
+
+}  // namespace
+
+void BandPool::relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 BandPool::BandPool(int threads) {
     for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
 
 BandPool::~BandPool() {
+    close();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
+        stop_.store(true);
     }
     wake_.notify_all();
     for (auto& t : workers_) t.join();
 }
 
-void BandPool::drain() {
-    for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) (*fn_)(i);
+bool BandPool::runWaiting(uint64_t seen) const {
+    uint64_t s = state_.load(std::memory_order_acquire);
+    return (s & 1) && s != seen;
 }
 
 void BandPool::work() {
-    uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
+    uint64_t seen = 0;  // the last run this worker took part in
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-        if (stop_) return;
-        seen = generation_;
-        lock.unlock();
-        drain();
-        lock.lock();
-        // Every worker takes part in every run, so none can wake late into the next one.
-        if (++finished_ == workers_.size()) done_.notify_all();
+        auto ready = [&] { return stop_.load(std::memory_order_relaxed) || runWaiting(seen); };
+        if (!spinUntil(ready, kWorkerSpin)) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ++sleepers_;
+            wake_.wait(lock, ready);
+            --sleepers_;
+        }
+        if (stop_.load()) return;
+        // Entering and closing are ordered (sequentially consistent): either close() sees this
+        // worker inside and waits for it, or the worker sees the run closed and stays out.
+        inside_.fetch_add(1);
+        uint64_t s = state_.load();
+        if ((s & 1) && s != seen) {
+            seen = s;
+            (*fn_)();
+        }
+        if (inside_.fetch_sub(1) == 1) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (closing_) left_.notify_one();
+        }
     }
 }
 
-void BandPool::run(int count, const std::function<void(int)>& fn) {
-    if (count <= 0) return;
-    if (workers_.empty()) {
-        for (int i = 0; i < count; ++i) fn(i);
-        return;
-    }
+void BandPool::open(const std::function<void()>& fn) {
+    close();
+    if (workers_.empty()) return;
+    bool notify;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         fn_ = &fn;
-        count_ = count;
-        next_.store(0);
-        finished_ = 0;
-        ++generation_;
+        state_.store(state_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        notify = sleepers_ > 0;
     }
-    wake_.notify_all();
-    drain();
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return finished_ == workers_.size(); });
+    if (notify) wake_.notify_all();
+}
+
+void BandPool::close() {
+    uint64_t s = state_.load(std::memory_order_relaxed);
+    if (!(s & 1)) return;
+    state_.store(s + 1);
+    auto empty = [&] { return inside_.load() == 0; };
+    if (!spinUntil(empty, kCloseSpin)) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        closing_ = true;
+        left_.wait(lock, empty);
+        closing_ = false;
+    }
     fn_ = nullptr;
 }
 

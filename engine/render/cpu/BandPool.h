@@ -10,8 +10,11 @@
 
 namespace kv::cpu {
 
-// A few long-lived worker threads that share out numbered pieces of work (row bands of a frame);
-// the calling thread works too. One run at a time, from one thread.
+// A few long-lived worker threads that join the caller on one piece of work at a time (the row
+// bands of a frame). The caller opens a run, goes on with its own work and closes the run when
+// it needs the result: workers that reach the run before it closes call its function once each;
+// one that arrives later (asleep, or pre-empted on a busy machine) is not waited for. Between
+// runs workers spin a little before they sleep. One run at a time, from one thread.
 class BandPool {
 public:
     // `threads` counts the caller: 1 means no workers.
@@ -21,22 +24,27 @@ public:
     BandPool& operator=(const BandPool&) = delete;
 
     int threads() const { return int(workers_.size()) + 1; }
-    // Calls fn(i) for every i in [0, count) and returns when all calls have returned.
-    void run(int count, const std::function<void(int)>& fn);
+    // Opens a run: each worker that gets to it calls fn() once. `fn` must live until close().
+    void open(const std::function<void()>& fn);
+    // Closes the run: no worker enters any more; returns once those inside have returned.
+    void close();
+    // Busy-wait hint for spin loops.
+    static void relax();
 
 private:
     void work();
-    void drain();
+    bool runWaiting(uint64_t seen) const;
 
     std::vector<std::thread> workers_;
+    // The run's state: its number times two, plus one while it is open.
+    std::atomic<uint64_t> state_{0};
+    const std::function<void()>* fn_ = nullptr;
+    std::atomic<int> inside_{0};  // workers between entering and leaving a run
+    std::atomic<bool> stop_{false};
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const std::function<void(int)>* fn_ = nullptr;
-    int count_ = 0;
-    std::atomic<int> next_{0};
-    size_t finished_ = 0;  // workers through the current run
-    uint64_t generation_ = 0;
-    bool stop_ = false;
+    std::condition_variable wake_, left_;
+    int sleepers_ = 0;      // workers waiting on wake_ (under mutex_)
+    bool closing_ = false;  // the caller waits on left_ (under mutex_)
 };
 
 }  // namespace kv::cpu

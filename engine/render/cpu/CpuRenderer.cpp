@@ -51,6 +51,7 @@ void CpuRenderer::render(Scene& scene) {
                                int(std::lround(vp.getMaxX())), int(std::lround(h - vp.getMinY()))};
 
     stats_ = RenderStats();
+    rendering_ = true;
     {
         cpu::CpuSink sink(target, texels_, masks_, sampling_, stats_, pool_.get());
         sink.clear(clear);
@@ -58,6 +59,7 @@ void CpuRenderer::render(Scene& scene) {
         scene.visit(walker, AffineTransform(), 1.0f);
         sink.finish();
     }
+    rendering_ = false;
     ++frames_;
     texels_.purge();
 }
@@ -104,6 +106,8 @@ void CpuRenderer::draw(Texture2D& target, Node& node) {
     }
     // Written through mutablePixels again so the new revision tells every reader to reload.
     std::memcpy(tex->mutablePixels(), pixels.data(), bytes);
+    // Inside a frame, draws recorded before may still read the copies this one replaced.
+    if (!rendering_) texels_.dropReplaced();
 }
 
 void CpuRenderer::end(Texture2D& target) {

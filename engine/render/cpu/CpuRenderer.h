@@ -57,6 +57,7 @@ private:
     cpu::Sampling sampling_ = cpu::Sampling::Bilinear;
     Color4B clear_{0, 0, 0, 255};
     int width_ = 0, height_ = 0;
+    bool rendering_ = false;
     std::vector<uint32_t> frame_;
     cpu::TexelCache texels_;
     cpu::MaskPool masks_;

@@ -1,7 +1,10 @@
 #include "engine/render/cpu/CpuSink.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/render/cpu/Raster.h"
 #include "engine/texture/Texture2D.h"
@@ -11,6 +14,11 @@ namespace kv::cpu {
 namespace {
 
 constexpr float kAxisEpsilon = 1e-3f;
+
+// What replaying a job on `part` costs, roughly: pixels times the job's cost per pixel.
+int64_t jobCost(const IRect& part, int cost) {
+    return part.empty() ? 0 : int64_t(part.x1 - part.x0) * (part.y1 - part.y0) * cost;
+}
 
 // With these blends a fully transparent source leaves the destination as it is.
 bool invisible(uint8_t alpha, const BlendFunc& blend) {
@@ -188,14 +196,29 @@ CpuSink::~CpuSink() {
     if (stencil_) masks_.give(std::move(stencil_->mask));
 }
 
-void CpuSink::submit(const IRect& box, RowJob job) {
+void CpuSink::submit(const IRect& box, RowJob job, int cost) {
     if (box.empty()) return;
     if (pendingClear_) flushClear();
     if (!pool_) {
         job(box);
         return;
     }
-    jobs_.push_back(Job{box, std::move(job)});
+    size_t slot = recorded_ % JobBlock::kJobs;
+    if (!lastBlock_) {
+        firstBlock_ = std::make_unique<JobBlock>();
+        lastBlock_ = firstBlock_.get();
+    } else if (slot == 0) {
+        lastBlock_->next = std::make_unique<JobBlock>();
+        lastBlock_ = lastBlock_->next.get();
+    }
+    lastBlock_->jobs[slot] = Job{box, cost, std::move(job)};
+    if (!bands_) startBands();
+    // The bands' rows worked out here: their lines are the replaying threads'.
+    for (int b = box.y0 / bandRows_, end = (box.y1 - 1) / bandRows_; b <= end; ++b) {
+        int rows = std::min(box.y1, (b + 1) * bandRows_) - std::max(box.y0, b * bandRows_);
+        queued_[b] += int64_t(box.x1 - box.x0) * rows * cost;
+    }
+    published_.store(++recorded_, std::memory_order_release);
 }
 
 void CpuSink::clear(uint32_t color) {
@@ -218,21 +241,124 @@ void CpuSink::release(MaskPool::Mask mask) {
         masks_.give(std::move(mask));
 }
 
+void CpuSink::startBands() {
+    // Bands of rows, several per thread so that busy regions spread out and a thread held up on
+    // a busy machine leaves little behind.
+    const Surface& s = target_.surface;
+    bandCount_ = std::min(s.height, pool_->threads() * 8);
+    bandRows_ = (s.height + bandCount_ - 1) / bandCount_;
+    bandCount_ = (s.height + bandRows_ - 1) / bandRows_;
+    bands_ = std::make_unique<Band[]>(size_t(bandCount_));
+    for (int b = 0; b < bandCount_; ++b) {
+        bands_[b].block = firstBlock_.get();
+        bands_[b].rows = IRect{0, b * bandRows_, s.width, std::min(s.height, (b + 1) * bandRows_)};
+    }
+    queued_.assign(size_t(bandCount_), 0);
+    order_.resize(size_t(bandCount_));
+    replayer_ = [this] { replayBands(); };
+    pool_->open(replayer_);
+}
+
+void CpuSink::replay(Band& band, size_t upTo) {
+    size_t i = band.done.load(std::memory_order_relaxed);
+    const JobBlock* block = band.block;
+    size_t base = band.base;
+    int64_t replayed = 0;
+    for (; i < upTo; ++i) {
+        if (i - base == JobBlock::kJobs) {
+            block = block->next.get();
+            base += JobBlock::kJobs;
+        }
+        const Job& job = block->jobs[i - base];
+        IRect part = job.box.intersect(band.rows);
+        if (part.empty()) continue;
+        job.run(part);
+        replayed += jobCost(part, job.cost);
+    }
+    band.block = block;
+    band.base = base;
+    band.replayed.store(band.replayed.load(std::memory_order_relaxed) + replayed,
+                        std::memory_order_relaxed);
+    band.done.store(i, std::memory_order_relaxed);
+}
+
+bool CpuSink::take(Band& band, size_t upTo) {
+    if (band.busy.load(std::memory_order_relaxed) ||
+        band.busy.exchange(true, std::memory_order_acquire))
+        return false;
+    replay(band, upTo);
+    band.busy.store(false, std::memory_order_release);
+    return true;
+}
+
+void CpuSink::replayBands() {
+    // While recording goes on, a band is taken up once a few jobs wait for it.
+    constexpr size_t kBatch = 8;
+    const int count = bandCount_;
+    const int first = replayers_.fetch_add(1) * count / pool_->threads() % count;
+    auto idleSince = std::chrono::steady_clock::now();
+    for (int idle = 0;;) {
+        const bool closed = closed_.load(std::memory_order_acquire);
+        const size_t avail = published_.load(std::memory_order_acquire);
+        bool worked = false;
+        if (closed) {
+            // The costliest bands first, so the frame ends on small pieces.
+            for (int i = nextOrdered_.fetch_add(1, std::memory_order_relaxed); i < count;
+                 i = nextOrdered_.fetch_add(1, std::memory_order_relaxed)) {
+                Band& band = bands_[order_[i]];
+                if (band.done.load(std::memory_order_relaxed) < avail) worked |= take(band, avail);
+            }
+        }
+        // Bands still busy are finished by their holders, who look again before they leave.
+        for (int k = 0; k < count; ++k) {
+            Band& band = bands_[(first + k) % count];
+            size_t done = band.done.load(std::memory_order_relaxed);
+            if (done >= avail || (!closed && avail - done < kBatch)) continue;
+            worked |= take(band, published_.load(std::memory_order_acquire));
+        }
+        if (worked) {
+            idle = 0;
+            continue;
+        }
+        if (closed) return;
+        if (++idle < 64) {
+            BandPool::relax();
+            continue;
+        }
+        // Recording has stalled (a texture being decoded, a long walk): check back now and then.
+        if (idle == 64) idleSince = std::chrono::steady_clock::now();
+        if (std::chrono::steady_clock::now() - idleSince > std::chrono::microseconds(20))
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        else
+            BandPool::relax();
+    }
+}
+
 void CpuSink::finish() {
     if (pendingClear_) flushClear();
-    if (!jobs_.empty()) {
-        // Bands of rows, several per thread so that busy regions spread out.
-        const int height = target_.surface.height;
-        const int bands = std::min(height, pool_->threads() * 8);
-        const int rows = (height + bands - 1) / bands;
-        pool_->run(bands, [&](int band) {
-            IRect slice{0, band * rows, target_.surface.width, std::min(height, (band + 1) * rows)};
-            for (const Job& job : jobs_) {
-                IRect part = job.box.intersect(slice);
-                if (!part.empty()) job.run(part);
-            }
-        });
-        jobs_.clear();
+    if (bands_) {
+        std::vector<int64_t> remaining(order_.size());
+        for (int b = 0; b < bandCount_; ++b) {
+            order_[b] = b;
+            remaining[b] = queued_[b] - bands_[b].replayed.load(std::memory_order_relaxed);
+        }
+        std::sort(order_.begin(), order_.end(),
+                  [&](int a, int b) { return remaining[a] > remaining[b]; });
+        closed_.store(true, std::memory_order_release);
+        replayBands();
+        // Once the workers have left, what they held is done; a last look costs a scan.
+        pool_->close();
+        replayBands();
+        bands_.reset();
+        replayer_ = nullptr;
+        lastBlock_ = nullptr;
+        // Frees the jobs' captures block by block (no deep recursion through the links).
+        while (firstBlock_) firstBlock_ = std::move(firstBlock_->next);
+        recorded_ = 0;
+        published_.store(0);
+        closed_.store(false);
+        replayers_.store(0);
+        nextOrdered_.store(0);
     }
     for (MaskPool::Mask& m : retired_) masks_.give(std::move(m));
     retired_.clear();
@@ -359,18 +485,21 @@ void CpuSink::drawTextured(const Poly& poly, int n, const TexDraw& d, bool axisR
             return;
         }
         uint32_t limit = uint32_t(st.threshold * 255.0f);
-        submit(box, [=](const IRect& rows) {
-            scanConvex(poly.data(), n, rows, [&](int y, int x0, int x1) {
-                int64_t u, v;
-                start.at(y, x0, u, v);
-                uint8_t* row = mask + size_t(y) * s.width;
-                for (int x = x0; x < x1; ++x, u += du, v += dv) {
-                    uint32_t p =
-                        d.bilinear ? sample<true>(d.sampler, u, v) : sample<false>(d.sampler, u, v);
-                    if (div255(chanA(p) * d.color.a) > limit) row[x] = 255;
-                }
-            });
-        });
+        submit(
+            box,
+            [=](const IRect& rows) {
+                scanConvex(poly.data(), n, rows, [&](int y, int x0, int x1) {
+                    int64_t u, v;
+                    start.at(y, x0, u, v);
+                    uint8_t* row = mask + size_t(y) * s.width;
+                    for (int x = x0; x < x1; ++x, u += du, v += dv) {
+                        uint32_t p = d.bilinear ? sample<true>(d.sampler, u, v)
+                                                : sample<false>(d.sampler, u, v);
+                        if (div255(chanA(p) * d.color.a) > limit) row[x] = 255;
+                    }
+                });
+            },
+            8);
         stencilArea(box, false);
         return;
     }
@@ -387,61 +516,65 @@ void CpuSink::drawTextured(const Poly& poly, int n, const TexDraw& d, bool axisR
     // Upright and filtered, u the same on every row: the rows share their columns and weights.
     const bool blockUpright = fast && d.bilinear && n == 4 && wholePixelRect(poly.data()) &&
                               !mask && dv == 0 && d.m[1] == 0.0;
-    submit(box, [=](const IRect& rows) {
-        if (blockUpright) {
-            int64_t u, v, vs[64];
-            start.at(rows.y0, rows.x0, u, v);
-            for (int y = rows.y0; y < rows.y1; y += 64) {
-                int count = std::min(64, rows.y1 - y);
-                for (int r = 0; r < count; ++r) start.at(y + r, rows.x0, v, vs[r]);
-                uprightRows(s.row(y) + rows.x0, s.width, count, vs, rows.x1 - rows.x0, u, du,
-                            d.sampler, d.tint, additive);
-            }
-            return;
-        }
-        if (blockInPlace) {
-            int64_t u, v, ulast, vlast;
-            start.at(rows.y0, rows.x0, u, v);
-            start.at(rows.y1 - 1, rows.x0, ulast, vlast);
-            const Sampler& t = d.sampler;
-            if (u >= t.umin && u + int64_t(rows.x1 - rows.x0 - 1) * du <= t.umax &&
-                std::min(v, vlast) >= t.vmin && std::max(v, vlast) <= t.vmax) {
-                size_t at = size_t(v >> 16) * t.stride + size_t(u >> 16);
-                compositeTexelRows(s.row(rows.y0) + rows.x0, s.width, t.texels + at,
-                                   t.runs ? t.runs + at : nullptr,
-                                   ptrdiff_t(start.vy / 65536) * t.stride, rows.y1 - rows.y0,
-                                   rows.x1 - rows.x0, d.tint, additive);
+    const int cost = !fast ? 16 : blockUpright ? 4 : d.bilinear ? 8 : inPlace ? 2 : 3;
+    submit(
+        box,
+        [=](const IRect& rows) {
+            if (blockUpright) {
+                int64_t u, v, vs[64];
+                start.at(rows.y0, rows.x0, u, v);
+                for (int y = rows.y0; y < rows.y1; y += 64) {
+                    int count = std::min(64, rows.y1 - y);
+                    for (int r = 0; r < count; ++r) start.at(y + r, rows.x0, v, vs[r]);
+                    uprightRows(s.row(y) + rows.x0, s.width, count, vs, rows.x1 - rows.x0, u, du,
+                                d.sampler, d.tint, additive);
+                }
                 return;
             }
-        }
-        scanConvex(poly.data(), n, rows, [&](int y, int x0, int x1) {
-            int64_t u, v;
-            start.at(y, x0, u, v);
-            uint32_t* dst = s.row(y);
-            const uint8_t* mrow = mask ? mask + size_t(y) * s.width : nullptr;
-            if (fast) {
-                if (inPlace && u >= d.sampler.umin && v >= d.sampler.vmin && v <= d.sampler.vmax &&
-                    u + int64_t(x1 - x0 - 1) * du <= d.sampler.umax) {
-                    size_t at = size_t(v >> 16) * d.sampler.stride + size_t(u >> 16);
-                    compositeTexels(dst + x0, d.sampler.texels + at,
-                                    d.sampler.runs ? d.sampler.runs + at : nullptr,
-                                    mrow ? mrow + x0 : nullptr, x1 - x0, d.tint, additive);
+            if (blockInPlace) {
+                int64_t u, v, ulast, vlast;
+                start.at(rows.y0, rows.x0, u, v);
+                start.at(rows.y1 - 1, rows.x0, ulast, vlast);
+                const Sampler& t = d.sampler;
+                if (u >= t.umin && u + int64_t(rows.x1 - rows.x0 - 1) * du <= t.umax &&
+                    std::min(v, vlast) >= t.vmin && std::max(v, vlast) <= t.vmax) {
+                    size_t at = size_t(v >> 16) * t.stride + size_t(u >> 16);
+                    compositeTexelRows(s.row(rows.y0) + rows.x0, s.width, t.texels + at,
+                                       t.runs ? t.runs + at : nullptr,
+                                       ptrdiff_t(start.vy / 65536) * t.stride, rows.y1 - rows.y0,
+                                       rows.x1 - rows.x0, d.tint, additive);
                     return;
                 }
-                texturedSpan(d.bilinear, dst + x0, mrow ? mrow + x0 : nullptr, x1 - x0, u, v, du,
-                             dv, d.sampler, d.tint, additive);
-                return;
             }
-            for (int x = x0; x < x1; ++x, u += du, v += dv) {
-                if (mrow && !mrow[x]) continue;
-                uint32_t p =
-                    d.bilinear ? sample<true>(d.sampler, u, v) : sample<false>(d.sampler, u, v);
-                Rgba src = straight(p);
-                applyEffects(src, d.color, d.effects);
-                dst[x] = blendAny(dst[x], src, d.blend, s.opaque);
-            }
-        });
-    });
+            scanConvex(poly.data(), n, rows, [&](int y, int x0, int x1) {
+                int64_t u, v;
+                start.at(y, x0, u, v);
+                uint32_t* dst = s.row(y);
+                const uint8_t* mrow = mask ? mask + size_t(y) * s.width : nullptr;
+                if (fast) {
+                    if (inPlace && u >= d.sampler.umin && v >= d.sampler.vmin &&
+                        v <= d.sampler.vmax && u + int64_t(x1 - x0 - 1) * du <= d.sampler.umax) {
+                        size_t at = size_t(v >> 16) * d.sampler.stride + size_t(u >> 16);
+                        compositeTexels(dst + x0, d.sampler.texels + at,
+                                        d.sampler.runs ? d.sampler.runs + at : nullptr,
+                                        mrow ? mrow + x0 : nullptr, x1 - x0, d.tint, additive);
+                        return;
+                    }
+                    texturedSpan(d.bilinear, dst + x0, mrow ? mrow + x0 : nullptr, x1 - x0, u, v,
+                                 du, dv, d.sampler, d.tint, additive);
+                    return;
+                }
+                for (int x = x0; x < x1; ++x, u += du, v += dv) {
+                    if (mrow && !mrow[x]) continue;
+                    uint32_t p =
+                        d.bilinear ? sample<true>(d.sampler, u, v) : sample<false>(d.sampler, u, v);
+                    Rgba src = straight(p);
+                    applyEffects(src, d.color, d.effects);
+                    dst[x] = blendAny(dst[x], src, d.blend, s.opaque);
+                }
+            });
+        },
+        cost);
 }
 
 // --- colours
@@ -529,25 +662,29 @@ void CpuSink::drawColored(const Poly& poly, const Color4B colors[4], const Blend
         return;
     }
     const BlendFunc bf = blend;
-    submit(box, [=](const IRect& rows) {
-        scanConvex(poly.data(), 4, rows, [&](int y, int x0, int x1) {
-            uint32_t* row = s.row(y);
-            const uint8_t* mrow = mask ? mask + size_t(y) * s.width : nullptr;
-            for (int x = x0; x < x1; ++x) {
-                if (mrow && !mrow[x]) continue;
-                double cx = x + 0.5, cy = y + 0.5;
-                float r = at(0, cx, cy), g = at(1, cx, cy), b = at(2, cx, cy), a = at(3, cx, cy);
-                if (over) {
-                    uint32_t p = packRGBA(premulByte(r, a), premulByte(g, a), premulByte(b, a),
-                                          uint32_t(a + 0.5f));
-                    row[x] = overOpaque(row[x], p);
-                } else {
-                    row[x] =
-                        blendAny(row[x], Rgba{r / 255, g / 255, b / 255, a / 255}, bf, s.opaque);
+    submit(
+        box,
+        [=](const IRect& rows) {
+            scanConvex(poly.data(), 4, rows, [&](int y, int x0, int x1) {
+                uint32_t* row = s.row(y);
+                const uint8_t* mrow = mask ? mask + size_t(y) * s.width : nullptr;
+                for (int x = x0; x < x1; ++x) {
+                    if (mrow && !mrow[x]) continue;
+                    double cx = x + 0.5, cy = y + 0.5;
+                    float r = at(0, cx, cy), g = at(1, cx, cy), b = at(2, cx, cy),
+                          a = at(3, cx, cy);
+                    if (over) {
+                        uint32_t p = packRGBA(premulByte(r, a), premulByte(g, a), premulByte(b, a),
+                                              uint32_t(a + 0.5f));
+                        row[x] = overOpaque(row[x], p);
+                    } else {
+                        row[x] = blendAny(row[x], Rgba{r / 255, g / 255, b / 255, a / 255}, bf,
+                                          s.opaque);
+                    }
                 }
-            }
-        });
-    });
+            });
+        },
+        16);
 }
 
 // --- clipping

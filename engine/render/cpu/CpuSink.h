@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,8 +33,9 @@ struct Target {
 // rule; rectangular clips as scissors, other clips and stencils as masks.
 //
 // Every pixel operation touches one row and depends only on earlier operations on that row, so
-// with a band pool the calls are recorded and finish() replays them band by band on the pool's
-// threads; the result is the same bytes as drawing at once (without a pool).
+// with a band pool the calls are recorded and replayed band by band on the pool's threads: the
+// workers start on the first call while the rest are still being recorded, and finish() joins
+// them. The result is the same bytes as drawing at once (without a pool).
 class CpuSink final : public DrawSink {
 public:
     CpuSink(const Target& target, TexelCache& texels, MaskPool& masks, Sampling sampling,
@@ -81,14 +85,36 @@ private:
     using RowJob = std::function<void(const IRect& rows)>;
     struct Job {
         IRect box;
+        int cost;  // per pixel, relative (see submit)
         RowJob run;
+    };
+    // Recorded jobs, in blocks that never move: bands replay them while more are added.
+    struct JobBlock {
+        static constexpr size_t kJobs = 128;
+        Job jobs[kJobs];
+        std::unique_ptr<JobBlock> next;
+    };
+    // Rows replayed by one thread at a time, each band through the jobs in order.
+    struct alignas(64) Band {
+        std::atomic<bool> busy{false};
+        std::atomic<size_t> done{0};       // jobs replayed on these rows
+        const JobBlock* block = nullptr;   // the block of job `done`
+        size_t base = 0;                   // its first job
+        std::atomic<int64_t> replayed{0};  // cost of the jobs replayed
+        IRect rows;
     };
     using Poly = std::array<Vec2, 4>;
 
     const Clip& clip() const { return clips_.back(); }
     // Runs `job` over `box` now, or records it. The job gets `box` cut to the rows it may touch.
-    void submit(const IRect& box, RowJob job);
+    // `cost` is its work per pixel against a plain fill's (1), to balance the bands.
+    void submit(const IRect& box, RowJob job, int cost = 1);
     void flushClear();
+    void startBands();
+    // Replays bands until every job recorded is on every band (once recording is closed).
+    void replayBands();
+    void replay(Band& band, size_t upTo);
+    bool take(Band& band, size_t upTo);
     void release(MaskPool::Mask mask);
     Vec2 toPixel(Vec2 world) const { return target_.worldToPixel.apply(world); }
     bool prepareTexture(const TexelImage& img, const Vec2* texelCorners, int n, bool bilinear,
@@ -112,8 +138,21 @@ private:
     BandPool* pool_;
     // A clear not run yet: the first draw may turn out to cover the frame with one opaque colour.
     std::optional<uint32_t> pendingClear_;
-    std::vector<Job> jobs_;
+    // Recording (the caller's alone).
+    std::unique_ptr<JobBlock> firstBlock_;
+    JobBlock* lastBlock_ = nullptr;
+    size_t recorded_ = 0;
+    std::vector<int64_t> queued_;          // cost recorded per band
+    std::function<void()> replayer_;       // what the pool's workers run
     std::vector<MaskPool::Mask> retired_;  // masks still read by recorded jobs
+    // Read by the replaying threads: on lines of their own, away from the recording's.
+    alignas(64) std::atomic<size_t> published_{0};  // jobs the bands may replay
+    std::atomic<bool> closed_{false};               // no more jobs come
+    std::unique_ptr<Band[]> bands_;
+    int bandCount_ = 0, bandRows_ = 1;
+    std::vector<int> order_;  // bands by cost left when recording closed
+    alignas(64) std::atomic<int> nextOrdered_{0};
+    std::atomic<int> replayers_{0};
 };
 
 }  // namespace kv::cpu

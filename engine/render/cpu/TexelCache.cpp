@@ -27,6 +27,10 @@ const TexelImage* TexelCache::get(Texture2D* texture) {
     Entry& e = entries_[texture];
     if (!e.texture) e.texture = texture;
     if (e.valid && e.revision == texture->revision()) return &e.image;
+    if (e.valid) {
+        replaced_.push_back(std::move(e.image));
+        e.image = TexelImage();
+    }
     const uint8_t* px = texture->pixels();
     e.revision = texture->revision();
     e.valid = px != nullptr;
@@ -46,6 +50,7 @@ const TexelImage* TexelCache::get(Texture2D* texture) {
 }
 
 void TexelCache::purge() {
+    dropReplaced();
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.texture->refCount() <= 1)
             it = entries_.erase(it);

@@ -23,9 +23,15 @@ class TexelCache {
 public:
     // Null when the texture's pixels cannot be had (undecodable file).
     const TexelImage* get(Texture2D* texture);
-    // Drops the copies of textures that only this cache still holds.
+    // Drops the copies of textures that only this cache still holds, and those replaced since
+    // the last purge.
     void purge();
-    void clear() { entries_.clear(); }
+    // Drops the replaced copies only (no draw may still read them).
+    void dropReplaced() { replaced_.clear(); }
+    void clear() {
+        entries_.clear();
+        replaced_.clear();
+    }
     size_t size() const { return entries_.size(); }
 
 private:
@@ -36,6 +42,9 @@ private:
         TexelImage image;
     };
     std::unordered_map<const Texture2D*, Entry> entries_;
+    // Copies made stale by a change of pixels: draws recorded earlier in the frame still read
+    // them (purge runs between frames).
+    std::vector<TexelImage> replaced_;
 };
 
 }  // namespace kv::cpu
