@@ -186,7 +186,7 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 // no pointer is followed that is not yet in the cache.
 void ActionManager::prefetchAhead(size_t i, size_t n) const {
     constexpr size_t kAhead = 24;  // elements: a few loads from memory ahead of the step
-    constexpr int kBelow = 6;      // lines below an action for the children made before it
+    constexpr int kBelow = 13;     // lines below an action for the children made before it
     if (i + kAhead >= n) return;
     const Element& e = elements_[i + kAhead];
     if (e.target) {

@@ -8,24 +8,28 @@
 namespace kv {
 
 namespace {
-std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& in) {
-    std::vector<FiniteTimeAction*> out;
+using Children = SmallArray<FiniteTimeAction*, 3>;
+
+// The non-null actions, retained.
+Children retainAll(const std::vector<FiniteTimeAction*>& in) {
+    Children out(static_cast<size_t>(std::count_if(
+        in.begin(), in.end(), [](const FiniteTimeAction* a) { return a != nullptr; })));
+    size_t i = 0;
     for (FiniteTimeAction* a : in) {
         if (!a) continue;
         a->retain();
-        out.push_back(a);
+        out[i++] = a;
     }
     return out;
 }
 
-void releaseAll(std::vector<FiniteTimeAction*>& list) {
+void releaseAll(const Children& list) {
     for (FiniteTimeAction* a : list) a->release();
-    list.clear();
 }
 
 // Clones (or reverses) every action; false when one of them has no such form.
-template <class F>
-bool mapAll(const std::vector<FiniteTimeAction*>& in, std::vector<FiniteTimeAction*>& out, F f) {
+template <class List, class F>
+bool mapAll(const List& in, std::vector<FiniteTimeAction*>& out, F f) {
     for (FiniteTimeAction* a : in) {
         FiniteTimeAction* m = f(a);
         if (!m) return false;
@@ -34,7 +38,7 @@ bool mapAll(const std::vector<FiniteTimeAction*>& in, std::vector<FiniteTimeActi
     return true;
 }
 
-std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& in) {
+std::vector<FiniteTimeAction*> cloneAll(const Children& in) {
     std::vector<FiniteTimeAction*> copies;
     mapAll(in, copies, [](FiniteTimeAction* a) { return a->clone(); });
     return copies;
@@ -96,7 +100,8 @@ Sequence* Sequence::clone() const {
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    std::vector<FiniteTimeAction*> backwards(actions_.rbegin(), actions_.rend());
+    std::vector<FiniteTimeAction*> backwards(actions_.begin(), actions_.end());
+    std::reverse(backwards.begin(), backwards.end());
     if (!mapAll(backwards, reversed, [](FiniteTimeAction* a) { return a->reverse(); }))
         return nullptr;
     return create(reversed);

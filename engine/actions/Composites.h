@@ -1,13 +1,40 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ChildClock.h"
 
 namespace kv {
+
+// A container's children, fixed once it is made: a few of them inside the container itself, so
+// that a step reads no other block of memory, more in one array of their own.
+template <class T, size_t N>
+class SmallArray {
+public:
+    explicit SmallArray(size_t n, const T& value = T())
+        : heap_(n > N ? new T[n] : nullptr), size_(static_cast<uint32_t>(n)) {
+        std::fill(data(), data() + n, value);
+    }
+    size_t size() const { return size_; }
+    T* data() { return heap_ ? heap_.get() : inline_; }
+    const T* data() const { return heap_ ? heap_.get() : inline_; }
+    T& operator[](size_t i) { return data()[i]; }
+    const T& operator[](size_t i) const { return data()[i]; }
+    T* begin() { return data(); }
+    T* end() { return data() + size_; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size_; }
+
+private:
+    T inline_[N] = {};
+    std::unique_ptr<T[]> heap_;
+    uint32_t size_;
+};
 
 // Runs actions one after another. Time left over when one ends goes to the next in the same
 // frame, so a sequence lasts exactly the sum of its parts. Null entries are skipped.
@@ -28,14 +55,14 @@ public:
     void stop() override;
     Sequence* clone() const override;
     Sequence* reverse() const override;
-    const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
+    std::vector<FiniteTimeAction*> getActions() const { return {actions_.begin(), actions_.end()}; }
 
 private:
     double sumOfDurations() const;
     // Re-reads the children's durations when one may have changed.
     void refreshDuration();
 
-    std::vector<FiniteTimeAction*> actions_;  // retained
+    SmallArray<FiniteTimeAction*, 3> actions_;  // retained
     size_t index_ = 0;
     ChildClock clock_;
     uint64_t durationsSeen_ = 0;  // the duration generation duration_ was computed at
@@ -65,8 +92,8 @@ private:
     // Re-reads the children's durations when one may have changed.
     void refreshDuration();
 
-    std::vector<FiniteTimeAction*> actions_;  // retained
-    std::vector<bool> finished_;
+    SmallArray<FiniteTimeAction*, 3> actions_;  // retained
+    SmallArray<bool, 8> finished_;
     size_t running_ = 0;          // children not finished
     uint64_t durationsSeen_ = 0;  // the duration generation duration_ was computed at
 };

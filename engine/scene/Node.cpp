@@ -520,13 +520,24 @@ void Node::visit(NodeVisitor& visitor, const AffineTransform& parentToWorld, flo
     }
     size_t i = 0, n = children_.size();
     for (size_t k = 0; k < n && k < kPrefetchAhead; ++k) prefetchNode(children_[k]);
+    // Also the children's array of the sibling after next and the first children of the next
+    // one, whose lines are in by then: a walk going down into a subtree finds them there.
+    const auto ahead = [&](size_t at) {
+        if (at + kPrefetchAhead < n) prefetchNode(children_[at + kPrefetchAhead]);
+        if (at + 2 < n && !children_[at + 2]->children_.empty())
+            __builtin_prefetch(children_[at + 2]->children_.data());
+        if (at + 1 < n) {
+            const std::vector<Node*>& next = children_[at + 1]->children_;
+            for (size_t k = 0; k < next.size() && k < 4; ++k) prefetchNode(next[k]);
+        }
+    };
     for (; i < n && children_[i]->localZ_ < 0; ++i) {
-        if (i + kPrefetchAhead < n) prefetchNode(children_[i + kPrefetchAhead]);
+        ahead(i);
         children_[i]->visit(visitor, childrenToWorld, alpha);
     }
     visitor.draw(*this, state);
     for (; i < n; ++i) {
-        if (i + kPrefetchAhead < n) prefetchNode(children_[i + kPrefetchAhead]);
+        ahead(i);
         children_[i]->visit(visitor, childrenToWorld, alpha);
     }
     visitor.leave(*this, state);
