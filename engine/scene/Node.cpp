@@ -493,15 +493,12 @@ Rect Node::getBoundingBox() const {
 // --- drawing
 
 namespace {
-// A walk reads a node's first cache line, and its second when the node moved; asking for them
-// some siblings ahead lets their loads overlap instead of waiting one after another (a node
-// takes about as long to visit as a twelfth of a load from memory on a busy machine).
-constexpr size_t kPrefetchAhead = 12;
-inline void prefetchNode(const Node* node) {
-    const char* p = reinterpret_cast<const char*>(node);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-}
+// A walk reads a node's first cache line, and its second when the node moved. Asking for the
+// first some siblings ahead lets the loads overlap instead of waiting one after another (a node
+// takes about as long to visit as a twentieth of a load from memory on a busy machine); by the
+// time the walk is nearer, that line says whether the second one is needed too.
+constexpr size_t kPrefetchAhead = 24;
+constexpr size_t kPrefetchNear = 8;
 }  // namespace
 
 void Node::visit(NodeVisitor& visitor) {
@@ -519,16 +516,18 @@ void Node::visit(NodeVisitor& visitor, const AffineTransform& parentToWorld, flo
         childrenToWorld = AffineTransform::translation(o.x, o.y).then(state.toWorld);
     }
     size_t i = 0, n = children_.size();
-    for (size_t k = 0; k < n && k < kPrefetchAhead; ++k) prefetchNode(children_[k]);
+    for (size_t k = 0; k < n && k < kPrefetchAhead; ++k) __builtin_prefetch(children_[k]);
     // Also the children's array of the sibling after next and the first children of the next
-    // one, whose lines are in by then: a walk going down into a subtree finds them there.
+    // one, whose first lines are in by then: a walk going down into a subtree finds them there.
     const auto ahead = [&](size_t at) {
-        if (at + kPrefetchAhead < n) prefetchNode(children_[at + kPrefetchAhead]);
+        if (at + kPrefetchAhead < n) __builtin_prefetch(children_[at + kPrefetchAhead]);
+        if (at + kPrefetchNear < n && children_[at + kPrefetchNear]->transformDirty_)
+            __builtin_prefetch(reinterpret_cast<const char*>(children_[at + kPrefetchNear]) + 64);
         if (at + 2 < n && !children_[at + 2]->children_.empty())
             __builtin_prefetch(children_[at + 2]->children_.data());
         if (at + 1 < n) {
             const std::vector<Node*>& next = children_[at + 1]->children_;
-            for (size_t k = 0; k < next.size() && k < 4; ++k) prefetchNode(next[k]);
+            for (size_t k = 0; k < next.size() && k < 4; ++k) __builtin_prefetch(next[k]);
         }
     };
     for (; i < n && children_[i]->localZ_ < 0; ++i) {
