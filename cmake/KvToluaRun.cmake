@@ -55,6 +55,13 @@ string(REPLACE "tolua_function(tolua_S," "kv::script::bindFunction(tolua_S," cpp
 string(REPLACE "tolua_isusertype(tolua_S," "kv::script::isUserType(tolua_S," cpp "${cpp}")
 string(REPLACE "tolua_tousertype(tolua_S," "kv::script::toUserType(tolua_S," cpp "${cpp}")
 string(REPLACE "tolua_isnoobj(tolua_S," "kv::script::isNoObj(tolua_S," cpp "${cpp}")
+string(REPLACE "tolua_isnumber(tolua_S," "kv::script::isNumber(tolua_S," cpp "${cpp}")
+string(REPLACE "tolua_isstring(tolua_S," "kv::script::isString(tolua_S," cpp "${cpp}")
+string(REPLACE "tolua_iscppstring(tolua_S," "kv::script::isString(tolua_S," cpp "${cpp}")
+string(REPLACE "tolua_isboolean(tolua_S," "kv::script::isBoolean(tolua_S," cpp "${cpp}")
+# The runtime's number and boolean pushes only forward to these.
+string(REPLACE "tolua_pushnumber(tolua_S," "lua_pushnumber(tolua_S," cpp "${cpp}")
+string(REPLACE "tolua_pushboolean(tolua_S," "lua_pushboolean(tolua_S," cpp "${cpp}")
 file(WRITE ${OUT_CPP} "${cpp}")
 
 file(READ ${tmp_h} h)

@@ -120,4 +120,19 @@ inline int isNoObj(lua_State* L, int lo, tolua_Error* err) {
     return tolua_isnoobj(L, lo, err);
 }
 
+// tolua_isnumber, tolua_isstring (tolua_iscppstring) and tolua_isboolean: a value of exactly that
+// type passes there whatever the default flag says, so it passes here without the runtime's call.
+inline int isNumber(lua_State* L, int lo, int def, tolua_Error* err) {
+    if (lua_type(L, lo) == LUA_TNUMBER) return 1;
+    return tolua_isnumber(L, lo, def, err);
+}
+inline int isString(lua_State* L, int lo, int def, tolua_Error* err) {
+    if (lua_type(L, lo) == LUA_TSTRING) return 1;
+    return tolua_isstring(L, lo, def, err);
+}
+inline int isBoolean(lua_State* L, int lo, int def, tolua_Error* err) {
+    if (lua_type(L, lo) == LUA_TBOOLEAN) return 1;
+    return tolua_isboolean(L, lo, def, err);
+}
+
 }  // namespace kv::script

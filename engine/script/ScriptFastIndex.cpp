@@ -39,7 +39,7 @@ local function compile(shape)
     src[#src + 1] = [[
 return function(o, k)
     if type(o) == 'userdata' and type(k) == 'string' then
-        local m = peers[o]
+        local m = rawget(peers, o)
         if m ~= nil then
             if m == true then return runtime(o, k) end
             m = m[k]
