@@ -44,4 +44,27 @@ TEST(BandPoolTest, WorkersJoinOpenRunsOnceAndAreOutWhenCloseReturns) {
     EXPECT_GE(everyoneRuns, 200);  // the runs that waited saw all three workers
 }
 
+// A worker out of work leaves the run; a kick calls it back while the run is open.
+TEST(BandPoolTest, KickedWorkersComeBackIntoTheOpenRun) {
+    kv::cpu::BandPool pool(4);
+    std::atomic<int> calls{0};
+    std::function<void()> fn = [&] { ++calls; };
+    auto waitFor = [&](int n) {
+        auto until = std::chrono::steady_clock::now() + 5s;
+        while (calls.load() < n && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(100us);
+        return calls.load();
+    };
+    pool.open(fn);
+    EXPECT_EQ(waitFor(3), 3);
+    std::this_thread::sleep_for(2ms);  // long enough for all of them to fall asleep
+    EXPECT_EQ(calls.load(), 3);        // no kick, no second call
+    pool.kick();
+    EXPECT_EQ(waitFor(6), 6);
+    pool.close();
+    pool.kick();  // a closed run takes nobody in
+    std::this_thread::sleep_for(2ms);
+    EXPECT_EQ(calls.load(), 6);
+}
+
 }  // namespace

@@ -45,15 +45,18 @@ BandPool::~BandPool() {
     for (auto& t : workers_) t.join();
 }
 
-bool BandPool::runWaiting(uint64_t seen) const {
-    uint64_t s = state_.load(std::memory_order_acquire);
-    return (s & 1) && s != seen;
+bool BandPool::runWaiting(uint64_t seenRun, uint32_t seenKick) const {
+    uint64_t s = state_.load();
+    return (s & 1) && (s != seenRun || kicks_.load() != seenKick);
 }
 
 void BandPool::work() {
-    uint64_t seen = 0;  // the last run this worker took part in
+    uint64_t seenRun = 0;  // the last run this worker entered, and the kicks it had seen then
+    uint32_t seenKick = 0;
     for (;;) {
-        auto ready = [&] { return stop_.load(std::memory_order_relaxed) || runWaiting(seen); };
+        auto ready = [&] {
+            return stop_.load(std::memory_order_relaxed) || runWaiting(seenRun, seenKick);
+        };
         if (!spinUntil(ready, kWorkerSpin)) {
             std::unique_lock<std::mutex> lock(mutex_);
             ++sleepers_;
@@ -64,9 +67,11 @@ void BandPool::work() {
         // Entering and closing are ordered (sequentially consistent): either close() sees this
         // worker inside and waits for it, or the worker sees the run closed and stays out.
         inside_.fetch_add(1);
+        uint32_t kick = kicks_.load();
         uint64_t s = state_.load();
-        if ((s & 1) && s != seen) {
-            seen = s;
+        if ((s & 1) && (s != seenRun || kick != seenKick)) {
+            seenRun = s;
+            seenKick = kick;
             (*fn_)();
         }
         if (inside_.fetch_sub(1) == 1) {
@@ -79,14 +84,22 @@ void BandPool::work() {
 void BandPool::open(const std::function<void()>& fn) {
     close();
     if (workers_.empty()) return;
-    bool notify;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         fn_ = &fn;
-        state_.store(state_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-        notify = sleepers_ > 0;
+        state_.store(state_.load(std::memory_order_relaxed) + 1);
     }
-    if (notify) wake_.notify_all();
+    if (sleepers_.load() > 0) wake_.notify_all();
+}
+
+void BandPool::kick() {
+    kicks_.fetch_add(1);
+    // A worker going to sleep counts itself before it looks at the kicks (both sequentially
+    // consistent), so either it sees this kick or this sees it.
+    if (sleepers_.load() > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wake_.notify_all();
+    }
 }
 
 void BandPool::close() {

@@ -53,7 +53,7 @@ void CpuRenderer::render(Scene& scene) {
     stats_ = RenderStats();
     rendering_ = true;
     {
-        cpu::CpuSink sink(target, texels_, masks_, sampling_, stats_, pool_.get());
+        cpu::CpuSink sink(target, texels_, masks_, sampling_, stats_, pool_.get(), &jobs_);
         sink.clear(clear);
         SceneWalker walker(sink, stats_);
         scene.visit(walker, AffineTransform(), 1.0f);

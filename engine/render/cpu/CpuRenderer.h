@@ -62,6 +62,7 @@ private:
     cpu::TexelCache texels_;
     cpu::MaskPool masks_;
     std::unique_ptr<cpu::BandPool> pool_;
+    cpu::JobStore jobs_;  // the threaded frames' recorded draws, kept for the next
 };
 
 }  // namespace kv

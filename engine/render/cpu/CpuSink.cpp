@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <thread>
+#include <type_traits>
 
 #include "engine/render/cpu/Raster.h"
 #include "engine/texture/Texture2D.h"
@@ -14,6 +16,9 @@ namespace kv::cpu {
 namespace {
 
 constexpr float kAxisEpsilon = 1e-3f;
+
+// How long a worker waits for more jobs inside a frame before it leaves (to be kicked back).
+constexpr std::chrono::microseconds kIdleSpin(20);
 
 // What replaying a job on `part` costs, roughly: pixels times the job's cost per pixel.
 int64_t jobCost(const IRect& part, int cost) {
@@ -179,13 +184,14 @@ uint32_t premulByte(float straightChannel, float alpha) {
 }  // namespace
 
 CpuSink::CpuSink(const Target& target, TexelCache& texels, MaskPool& masks, Sampling sampling,
-                 RenderStats& stats, BandPool* pool)
+                 RenderStats& stats, BandPool* pool, JobStore* jobs)
     : target_(target),
       texels_(texels),
       masks_(masks),
       sampling_(sampling),
       stats_(stats),
-      pool_(pool && pool->threads() > 1 ? pool : nullptr) {
+      pool_(pool && pool->threads() > 1 ? pool : nullptr),
+      jobs_(jobs ? jobs : &ownJobs_) {
     target_.bounds = target_.bounds.intersect(target_.surface.bounds());
     clips_.push_back(Clip{target_.bounds, nullptr, nullptr});
 }
@@ -196,29 +202,53 @@ CpuSink::~CpuSink() {
     if (stencil_) masks_.give(std::move(stencil_->mask));
 }
 
-void CpuSink::submit(const IRect& box, RowJob job, int cost) {
+template <class Fn>
+void CpuSink::submit(const IRect& box, const Fn& job, int cost) {
+    static_assert(sizeof(Fn) <= Job::kClosureBytes && alignof(Fn) <= 16,
+                  "a job's closure fits its slot");
+    static_assert(std::is_trivially_copyable_v<Fn> && std::is_trivially_destructible_v<Fn>,
+                  "recorded closures are dropped without being destroyed");
     if (box.empty()) return;
-    if (pendingClear_) flushClear();
-    if (!pool_) {
+    Job* slot = record(box, cost);
+    if (!slot) {
         job(box);
         return;
     }
+    new (slot->closure) Fn(job);
+    slot->run = [](const Job& j, const IRect& rows) {
+        (*std::launder(reinterpret_cast<const Fn*>(j.closure)))(rows);
+    };
+    publish(*slot);
+}
+
+Job* CpuSink::record(const IRect& box, int cost) {
+    if (pendingClear_) flushClear();
+    if (!pool_) return nullptr;
     size_t slot = recorded_ % JobBlock::kJobs;
     if (!lastBlock_) {
-        firstBlock_ = std::make_unique<JobBlock>();
-        lastBlock_ = firstBlock_.get();
+        if (!*jobs_) *jobs_ = std::make_unique<JobBlock>();
+        lastBlock_ = jobs_->get();
     } else if (slot == 0) {
-        lastBlock_->next = std::make_unique<JobBlock>();
+        // Blocks of earlier frames are used again.
+        if (!lastBlock_->next) lastBlock_->next = std::make_unique<JobBlock>();
         lastBlock_ = lastBlock_->next.get();
     }
-    lastBlock_->jobs[slot] = Job{box, cost, std::move(job)};
+    Job& job = lastBlock_->jobs[slot];
+    job.box = box;
+    job.cost = cost;
+    return &job;
+}
+
+void CpuSink::publish(const Job& job) {
     if (!bands_) startBands();
     // The bands' rows worked out here: their lines are the replaying threads'.
+    const IRect& box = job.box;
     for (int b = box.y0 / bandRows_, end = (box.y1 - 1) / bandRows_; b <= end; ++b) {
         int rows = std::min(box.y1, (b + 1) * bandRows_) - std::max(box.y0, b * bandRows_);
-        queued_[b] += int64_t(box.x1 - box.x0) * rows * cost;
+        queued_[b] += int64_t(box.x1 - box.x0) * rows * job.cost;
     }
     published_.store(++recorded_, std::memory_order_release);
+    if (recorded_ % kBatch == 0) pool_->kick();
 }
 
 void CpuSink::clear(uint32_t color) {
@@ -250,7 +280,7 @@ void CpuSink::startBands() {
     bandCount_ = (s.height + bandRows_ - 1) / bandRows_;
     bands_ = std::make_unique<Band[]>(size_t(bandCount_));
     for (int b = 0; b < bandCount_; ++b) {
-        bands_[b].block = firstBlock_.get();
+        bands_[b].block = jobs_->get();
         bands_[b].rows = IRect{0, b * bandRows_, s.width, std::min(s.height, (b + 1) * bandRows_)};
     }
     queued_.assign(size_t(bandCount_), 0);
@@ -272,7 +302,7 @@ void CpuSink::replay(Band& band, size_t upTo) {
         const Job& job = block->jobs[i - base];
         IRect part = job.box.intersect(band.rows);
         if (part.empty()) continue;
-        job.run(part);
+        job.run(job, part);
         replayed += jobCost(part, job.cost);
     }
     band.block = block;
@@ -292,11 +322,9 @@ bool CpuSink::take(Band& band, size_t upTo) {
 }
 
 void CpuSink::replayBands() {
-    // While recording goes on, a band is taken up once a few jobs wait for it.
-    constexpr size_t kBatch = 8;
     const int count = bandCount_;
     const int first = replayers_.fetch_add(1) * count / pool_->threads() % count;
-    auto idleSince = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point idleSince;
     for (int idle = 0;;) {
         const bool closed = closed_.load(std::memory_order_acquire);
         const size_t avail = published_.load(std::memory_order_acquire);
@@ -310,6 +338,7 @@ void CpuSink::replayBands() {
             }
         }
         // Bands still busy are finished by their holders, who look again before they leave.
+        // While recording goes on, a band is taken up once a few jobs wait for it.
         for (int k = 0; k < count; ++k) {
             Band& band = bands_[(first + k) % count];
             size_t done = band.done.load(std::memory_order_relaxed);
@@ -321,16 +350,12 @@ void CpuSink::replayBands() {
             continue;
         }
         if (closed) return;
-        if (++idle < 64) {
-            BandPool::relax();
-            continue;
-        }
-        // Recording has stalled (a texture being decoded, a long walk): check back now and then.
-        if (idle == 64) idleSince = std::chrono::steady_clock::now();
-        if (std::chrono::steady_clock::now() - idleSince > std::chrono::microseconds(20))
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
-        else
-            BandPool::relax();
+        // Recording is slower than the replay for now (a texture being decoded, a long walk):
+        // a worker leaves after a short wait and is kicked back in when more jobs come, so that
+        // none sleeps inside the run and holds up its end.
+        if (idle++ == 0) idleSince = std::chrono::steady_clock::now();
+        if (idle % 16 == 0 && std::chrono::steady_clock::now() - idleSince > kIdleSpin) return;
+        BandPool::relax();
     }
 }
 
@@ -345,6 +370,7 @@ void CpuSink::finish() {
         std::sort(order_.begin(), order_.end(),
                   [&](int a, int b) { return remaining[a] > remaining[b]; });
         closed_.store(true, std::memory_order_release);
+        pool_->kick();
         replayBands();
         // Once the workers have left, what they held is done; a last look costs a scan.
         pool_->close();
@@ -352,8 +378,6 @@ void CpuSink::finish() {
         bands_.reset();
         replayer_ = nullptr;
         lastBlock_ = nullptr;
-        // Frees the jobs' captures block by block (no deep recursion through the links).
-        while (firstBlock_) firstBlock_ = std::move(firstBlock_->next);
         recorded_ = 0;
         published_.store(0);
         closed_.store(false);

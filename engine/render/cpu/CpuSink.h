@@ -29,6 +29,25 @@ struct Target {
     IRect bounds;                  // where drawing may land (the viewport)
 };
 
+// A recorded piece of drawing: a closure run on rows of `box`, copied in place (recording
+// allocates nothing per draw).
+struct Job {
+    static constexpr size_t kClosureBytes = 448;
+    IRect box;
+    int cost = 0;  // work per pixel against a plain fill's (1)
+    void (*run)(const Job& job, const IRect& rows) = nullptr;
+    alignas(16) unsigned char closure[kClosureBytes];
+};
+
+// Recorded jobs in blocks that never move while a frame is drawn (bands replay them while more
+// are added); the renderer keeps them from frame to frame.
+struct JobBlock {
+    static constexpr size_t kJobs = 64;
+    Job jobs[kJobs];
+    std::unique_ptr<JobBlock> next;
+};
+using JobStore = std::unique_ptr<JobBlock>;
+
 // Rasterises draw calls into a surface: convex polygons scan-converted with the pixel-centre
 // rule; rectangular clips as scissors, other clips and stencils as masks.
 //
@@ -38,8 +57,9 @@ struct Target {
 // them. The result is the same bytes as drawing at once (without a pool).
 class CpuSink final : public DrawSink {
 public:
+    // With a pool, `jobs` holds the recorded jobs (a store of the sink's own when null).
     CpuSink(const Target& target, TexelCache& texels, MaskPool& masks, Sampling sampling,
-            RenderStats& stats, BandPool* pool = nullptr);
+            RenderStats& stats, BandPool* pool = nullptr, JobStore* jobs = nullptr);
     ~CpuSink() override;
     // Fills the whole surface with one packed colour.
     void clear(uint32_t color);
@@ -82,18 +102,6 @@ private:
         IRect bounds;
     };
 
-    using RowJob = std::function<void(const IRect& rows)>;
-    struct Job {
-        IRect box;
-        int cost;  // per pixel, relative (see submit)
-        RowJob run;
-    };
-    // Recorded jobs, in blocks that never move: bands replay them while more are added.
-    struct JobBlock {
-        static constexpr size_t kJobs = 128;
-        Job jobs[kJobs];
-        std::unique_ptr<JobBlock> next;
-    };
     // Rows replayed by one thread at a time, each band through the jobs in order.
     struct alignas(64) Band {
         std::atomic<bool> busy{false};
@@ -104,11 +112,17 @@ private:
         IRect rows;
     };
     using Poly = std::array<Vec2, 4>;
+    // Jobs that make a band worth taking up while recording goes on (and kick idle workers).
+    static constexpr size_t kBatch = 16;
 
     const Clip& clip() const { return clips_.back(); }
-    // Runs `job` over `box` now, or records it. The job gets `box` cut to the rows it may touch.
-    // `cost` is its work per pixel against a plain fill's (1), to balance the bands.
-    void submit(const IRect& box, RowJob job, int cost = 1);
+    // Runs `job(rows)` over `box` now, or records it. The job gets `box` cut to the rows it may
+    // touch. `cost` is its work per pixel against a plain fill's (1), to balance the bands.
+    template <class Fn>
+    void submit(const IRect& box, const Fn& job, int cost = 1);
+    // A slot for the next job, or null to run it at once (no pool).
+    Job* record(const IRect& box, int cost);
+    void publish(const Job& job);
     void flushClear();
     void startBands();
     // Replays bands until every job recorded is on every band (once recording is closed).
@@ -139,7 +153,8 @@ private:
     // A clear not run yet: the first draw may turn out to cover the frame with one opaque colour.
     std::optional<uint32_t> pendingClear_;
     // Recording (the caller's alone).
-    std::unique_ptr<JobBlock> firstBlock_;
+    JobStore ownJobs_;
+    JobStore* jobs_;
     JobBlock* lastBlock_ = nullptr;
     size_t recorded_ = 0;
     std::vector<int64_t> queued_;          // cost recorded per band
