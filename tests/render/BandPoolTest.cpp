@@ -20,7 +20,7 @@ TEST(BandPoolTest, WorkersJoinOpenRunsOnceAndAreOutWhenCloseReturns) {
         std::atomic<bool> open{true};
         std::atomic<int> calls{0}, inside{0}, late{0};
         const bool slow = run % 4 == 1;
-        std::function<void()> fn = [&] {
+        std::function<void(int)> fn = [&](int) {
             if (!open.load()) ++late;
             ++inside;
             ++calls;
@@ -48,7 +48,7 @@ TEST(BandPoolTest, WorkersJoinOpenRunsOnceAndAreOutWhenCloseReturns) {
 TEST(BandPoolTest, KickedWorkersComeBackIntoTheOpenRun) {
     kv::cpu::BandPool pool(4);
     std::atomic<int> calls{0};
-    std::function<void()> fn = [&] { ++calls; };
+    std::function<void(int)> fn = [&](int) { ++calls; };
     auto waitFor = [&](int n) {
         auto until = std::chrono::steady_clock::now() + 5s;
         while (calls.load() < n && std::chrono::steady_clock::now() < until)

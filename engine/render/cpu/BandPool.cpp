@@ -32,7 +32,7 @@ void BandPool::relax() {
 }
 
 BandPool::BandPool(int threads) {
-    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
+    for (int i = 0; i + 1 < threads; ++i) workers_.emplace_back([this, i] { work(i); });
 }
 
 BandPool::~BandPool() {
@@ -50,7 +50,7 @@ bool BandPool::runWaiting(uint64_t seenRun, uint32_t seenKick) const {
     return (s & 1) && (s != seenRun || kicks_.load() != seenKick);
 }
 
-void BandPool::work() {
+void BandPool::work(int worker) {
     uint64_t seenRun = 0;  // the last run this worker entered, and the kicks it had seen then
     uint32_t seenKick = 0;
     for (;;) {
@@ -72,7 +72,7 @@ void BandPool::work() {
         if ((s & 1) && (s != seenRun || kick != seenKick)) {
             seenRun = s;
             seenKick = kick;
-            (*fn_)();
+            (*fn_)(worker);
         }
         if (inside_.fetch_sub(1) == 1) {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -81,7 +81,7 @@ void BandPool::work() {
     }
 }
 
-void BandPool::open(const std::function<void()>& fn) {
+void BandPool::open(const std::function<void(int)>& fn) {
     close();
     if (workers_.empty()) return;
     {

@@ -26,8 +26,9 @@ public:
     BandPool& operator=(const BandPool&) = delete;
 
     int threads() const { return int(workers_.size()) + 1; }
-    // Opens a run: each worker that gets to it calls fn() once. `fn` must live until close().
-    void open(const std::function<void()>& fn);
+    // Opens a run: each worker that gets to it calls fn(worker), worker in [0, threads() - 1)
+    // (the same thread has the same number from run to run). `fn` must live until close().
+    void open(const std::function<void(int)>& fn);
     // Calls the workers that left the open run back into it (cheap when none is waiting).
     void kick();
     // Closes the run: no worker enters any more; returns once those inside have returned.
@@ -36,14 +37,14 @@ public:
     static void relax();
 
 private:
-    void work();
+    void work(int worker);
     bool runWaiting(uint64_t seenRun, uint32_t seenKick) const;
 
     std::vector<std::thread> workers_;
     // The run's state: its number times two, plus one while it is open.
     std::atomic<uint64_t> state_{0};
     std::atomic<uint32_t> kicks_{0};
-    const std::function<void()>* fn_ = nullptr;
+    const std::function<void(int)>* fn_ = nullptr;
     std::atomic<int> inside_{0};  // workers between entering and leaving a run
     std::atomic<bool> stop_{false};
     std::mutex mutex_;

@@ -285,7 +285,7 @@ void CpuSink::startBands() {
     }
     queued_.assign(size_t(bandCount_), 0);
     order_.resize(size_t(bandCount_));
-    replayer_ = [this] { replayBands(); };
+    replayer_ = [this](int worker) { replayBands(worker); };
     pool_->open(replayer_);
 }
 
@@ -321,9 +321,13 @@ bool CpuSink::take(Band& band, size_t upTo) {
     return true;
 }
 
-void CpuSink::replayBands() {
-    const int count = bandCount_;
-    const int first = replayers_.fetch_add(1) * count / pool_->threads() % count;
+void CpuSink::replayBands(int thread) {
+    // While recording goes on, each worker keeps to bands of its own (their rows stay in its
+    // cache, frame after frame) and helps elsewhere only when it has nothing left there.
+    const int count = bandCount_, workers = pool_->threads() - 1;
+    const int first = thread * count / (workers + 1);
+    const int homeFirst = thread < workers ? thread * count / workers : 0;
+    const int homeEnd = thread < workers ? (thread + 1) * count / workers : 0;
     std::chrono::steady_clock::time_point idleSince;
     for (int idle = 0;;) {
         const bool closed = closed_.load(std::memory_order_acquire);
@@ -337,8 +341,19 @@ void CpuSink::replayBands() {
                 if (band.done.load(std::memory_order_relaxed) < avail) worked |= take(band, avail);
             }
         }
-        // Bands still busy are finished by their holders, who look again before they leave.
         // While recording goes on, a band is taken up once a few jobs wait for it.
+        if (!closed) {
+            for (int b = homeFirst; b < homeEnd; ++b) {
+                Band& band = bands_[b];
+                if (avail - band.done.load(std::memory_order_relaxed) >= kBatch)
+                    worked |= take(band, published_.load(std::memory_order_acquire));
+            }
+            if (worked) {
+                idle = 0;
+                continue;
+            }
+        }
+        // Bands still busy are finished by their holders, who look again before they leave.
         for (int k = 0; k < count; ++k) {
             Band& band = bands_[(first + k) % count];
             size_t done = band.done.load(std::memory_order_relaxed);
@@ -371,17 +386,17 @@ void CpuSink::finish() {
                   [&](int a, int b) { return remaining[a] > remaining[b]; });
         closed_.store(true, std::memory_order_release);
         pool_->kick();
-        replayBands();
+        const int caller = pool_->threads() - 1;
+        replayBands(caller);
         // Once the workers have left, what they held is done; a last look costs a scan.
         pool_->close();
-        replayBands();
+        replayBands(caller);
         bands_.reset();
         replayer_ = nullptr;
         lastBlock_ = nullptr;
         recorded_ = 0;
         published_.store(0);
         closed_.store(false);
-        replayers_.store(0);
         nextOrdered_.store(0);
     }
     for (MaskPool::Mask& m : retired_) masks_.give(std::move(m));

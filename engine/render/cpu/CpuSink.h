@@ -125,8 +125,9 @@ private:
     void publish(const Job& job);
     void flushClear();
     void startBands();
-    // Replays bands until every job recorded is on every band (once recording is closed).
-    void replayBands();
+    // Replays bands until every job recorded is on every band (once recording is closed);
+    // `thread` is the worker's number, or threads() - 1 for the caller.
+    void replayBands(int thread);
     void replay(Band& band, size_t upTo);
     bool take(Band& band, size_t upTo);
     void release(MaskPool::Mask mask);
@@ -158,7 +159,7 @@ private:
     JobBlock* lastBlock_ = nullptr;
     size_t recorded_ = 0;
     std::vector<int64_t> queued_;          // cost recorded per band
-    std::function<void()> replayer_;       // what the pool's workers run
+    std::function<void(int)> replayer_;    // what the pool's workers run
     std::vector<MaskPool::Mask> retired_;  // masks still read by recorded jobs
     // Read by the replaying threads: on lines of their own, away from the recording's.
     alignas(64) std::atomic<size_t> published_{0};  // jobs the bands may replay
@@ -167,7 +168,6 @@ private:
     int bandCount_ = 0, bandRows_ = 1;
     std::vector<int> order_;  // bands by cost left when recording closed
     alignas(64) std::atomic<int> nextOrdered_{0};
-    std::atomic<int> replayers_{0};
 };
 
 }  // namespace kv::cpu
