@@ -57,6 +57,7 @@ void readAll(const kv::JsonValue& v, Sink& sink) {
              v.arrayAt(i).isValid());
         readAll(v.at(i), sink);
     }
+    for (const kv::JsonValue e : v.elements()) sink(uint64_t(e.size()) + e.isString());
     // Backwards too (indexes of large arrays take any order).
     for (size_t i = v.isArray() ? v.size() : 0; i-- > 0;) sink(uint64_t(v.at(i).isValid()));
     sink(uint64_t(v.memberNames().size()));

@@ -36,9 +36,17 @@ void FillStatusMap(const kv::JsonValue& object, int hitBackDefault, std::map<int
             continue;
         }
         UnitStatus& status = out[pos];
-        const kv::JsonValue& a = m.value;  // not an array: every entry reads its default
-        for (int i = 0; i < UnitStatus::kCount; ++i)
-            status[i] = a.intAt(i, i == UnitStatus::kHitBack ? hitBackDefault : 0);
+        // Entries past the array's end (or of anything not an array) read their defaults.
+        auto def = [hitBackDefault](int i) {
+            return i == UnitStatus::kHitBack ? hitBackDefault : 0;
+        };
+        int i = 0;
+        for (const kv::JsonValue e : m.value.elements()) {
+            if (i == UnitStatus::kCount) break;
+            status[i] = e.asInt(def(i));
+            ++i;
+        }
+        for (; i < UnitStatus::kCount; ++i) status[i] = def(i);
     }
 }
 
@@ -171,10 +179,9 @@ void CBattleReport::RetrieveSingleAtkInfo(const kv::JsonValue& d, int teamValue,
     info.visible = field[kVisible].asInt(1);
 
     if (const kv::JsonValue& targets = field[kDefPos]; targets.isArray()) {
-        const size_t n = targets.size();
-        info.def_pos.reserve(info.def_pos.size() + n);
-        for (size_t i = 0; i < n; ++i) {
-            int pos = targets.intAt(i, 0);
+        info.def_pos.reserve(info.def_pos.size() + targets.size());
+        for (const kv::JsonValue t : targets.elements()) {
+            int pos = t.asInt(0);
             if (!IsBattleGridPos(pos)) {
                 kv::log("Battle report: target square %d skipped", pos);
                 continue;
@@ -202,11 +209,12 @@ void CBattleReport::FillRoundsData(const kv::JsonValue& roundsObject, int fromPl
         seen[k - 1] = true;
         BattleRound& round = rounds[k - 1];
         if (const kv::JsonValue& list = m.value; list.isArray()) {
-            const size_t n = list.size();
-            round.resize(n);
-            for (size_t i = 0; i < n; ++i)
-                if (const kv::JsonValue turn = list.objectAt(i))
-                    RetrieveSingleAtkInfo(turn, team, round[i]);
+            round.resize(list.size());
+            size_t i = 0;
+            for (const kv::JsonValue turn : list.elements()) {
+                if (turn.isObject()) RetrieveSingleAtkInfo(turn, team, round[i]);
+                ++i;
+            }
         }
         std::vector<SSingleAtkInfo> lines =
             ParseScriptBattleTalk(FetchScriptBattleTalk(fromPlace, battleId, k));

@@ -115,8 +115,23 @@ const json::ContainerIndex& indexOf(const Storage& s, uint32_t pos) {
 uint32_t tapeElement(const Storage& s, uint32_t pos, size_t index) {
     if (s.savedCount(pos) <= kScanArray) {
         if (index >= s.savedCount(pos)) return 0;
+        // Small arrays are scanned, from where this thread's last lookup in the same array
+        // ended when that was not further on (reading them in order costs one step each).
+        struct Cursor {
+            uint64_t id = 0;
+            uint32_t pos = 0;
+            uint32_t index = 0;
+            uint32_t place = 0;
+        };
+        thread_local Cursor last;
+        uint32_t i = 0;
         uint32_t p = pos + 1;
-        for (size_t i = 0; i < index; ++i) p = s.after(p);
+        if (last.id == s.id() && last.pos == pos && last.index <= index) {
+            i = last.index;
+            p = last.place;
+        }
+        for (; i < index; ++i) p = s.after(p);
+        last = Cursor{s.id(), pos, i, p};
         return p;
     }
     const json::ContainerIndex& ix = indexOf(s, pos);
@@ -176,37 +191,37 @@ JsonValue::Allocator* JsonValue::allocator() const {
 }
 
 bool JsonValue::isNull() const {
-    if (tape_) return onTape() ? tape_->kind(pos_) == tp::kNull : tree().isNull();
+    if (tape_) return tape_->onTape() ? tape_->kind(pos_) == tp::kNull : tree().isNull();
     return value_ && value_->IsNull();
 }
 bool JsonValue::isObject() const {
-    if (tape_) return onTape() ? tape_->kind(pos_) == tp::kStartObject : tree().isObject();
+    if (tape_) return tape_->onTape() ? tape_->kind(pos_) == tp::kStartObject : tree().isObject();
     return value_ && value_->IsObject();
 }
 bool JsonValue::isArray() const {
-    if (tape_) return onTape() ? tape_->kind(pos_) == tp::kStartArray : tree().isArray();
+    if (tape_) return tape_->onTape() ? tape_->kind(pos_) == tp::kStartArray : tree().isArray();
     return value_ && value_->IsArray();
 }
 bool JsonValue::isString() const {
-    if (tape_) return onTape() ? tape_->kind(pos_) == tp::kString : tree().isString();
+    if (tape_) return tape_->onTape() ? tape_->kind(pos_) == tp::kString : tree().isString();
     return value_ && value_->IsString();
 }
 bool JsonValue::isBool() const {
     if (tape_) {
-        if (!onTape()) return tree().isBool();
+        if (!tape_->onTape()) return tree().isBool();
         const char k = tape_->kind(pos_);
         return k == tp::kTrue || k == tp::kFalse;
     }
     return value_ && value_->IsBool();
 }
 bool JsonValue::isNumber() const {
-    if (tape_) return onTape() ? isNumberKind(tape_->kind(pos_)) : tree().isNumber();
+    if (tape_) return tape_->onTape() ? isNumberKind(tape_->kind(pos_)) : tree().isNumber();
     return value_ && value_->IsNumber();
 }
 bool JsonValue::isInt() const {
     int out;
     if (tape_) {
-        if (!onTape()) return tree().isInt();
+        if (!tape_->onTape()) return tree().isInt();
         return tapeToInt(*tape_, pos_, out) &&
                (tape_->kind(pos_) != tp::kDouble ||
                 std::trunc(tape_->doubleAt(pos_)) == tape_->doubleAt(pos_));
@@ -232,7 +247,7 @@ bool JsonValue::has(std::string_view key) const {
 }
 JsonValue JsonValue::get(std::string_view key) const {
     if (tape_) {
-        if (!onTape()) return tree().get(key);
+        if (!tape_->onTape()) return tree().get(key);
         if (tape_->kind(pos_) != tp::kStartObject) return JsonValue();
         const uint32_t p = tapeMember(*tape_, pos_, key);
         return p ? JsonValue(tape_, p) : JsonValue();
@@ -285,6 +300,10 @@ JsonMembers JsonValue::members() const {
     return JsonMembers(*this);
 }
 
+JsonElements JsonValue::elements() const {
+    return JsonElements(*this);
+}
+
 std::vector<std::string> JsonValue::memberNames() const {
     std::vector<std::string> names;
     if (!isObject()) return names;
@@ -303,7 +322,7 @@ std::vector<std::string> JsonValue::memberNames() const {
 
 size_t JsonValue::size() const {
     if (tape_) {
-        if (!onTape()) return tree().size();
+        if (!tape_->onTape()) return tree().size();
         const char k = tape_->kind(pos_);
         return k == tp::kStartArray || k == tp::kStartObject ? json::countEntries(*tape_, pos_) : 0;
     }
@@ -314,7 +333,7 @@ size_t JsonValue::size() const {
 
 JsonValue JsonValue::at(size_t index) const {
     if (tape_) {
-        if (!onTape()) return tree().at(index);
+        if (!tape_->onTape()) return tree().at(index);
         if (tape_->kind(pos_) != tp::kStartArray) return JsonValue();
         const uint32_t p = tapeElement(*tape_, pos_, index);
         return p ? JsonValue(tape_, p) : JsonValue();
@@ -352,14 +371,14 @@ JsonValue JsonValue::arrayAt(size_t index) const {
 int JsonValue::asInt(int def) const {
     int out;
     if (tape_) {
-        if (!onTape()) return tree().asInt(def);
+        if (!tape_->onTape()) return tree().asInt(def);
         return tapeToInt(*tape_, pos_, out) ? out : def;
     }
     return value_ && json::toInt(*value_, out) ? out : def;
 }
 int JsonValue::asIntLenient(int def) const {
     if (tape_) {
-        if (!onTape()) return tree().asIntLenient(def);
+        if (!tape_->onTape()) return tree().asIntLenient(def);
         if (tape_->kind(pos_) == tp::kString) {
             const std::string_view s = tape_->string(pos_);
             return json::leadingInt(s.data(), s.size());
@@ -373,7 +392,7 @@ int JsonValue::asIntLenient(int def) const {
 int64_t JsonValue::asInt64(int64_t def) const {
     int64_t out;
     if (tape_) {
-        if (!onTape()) return tree().asInt64(def);
+        if (!tape_->onTape()) return tree().asInt64(def);
         return tapeToInt64(*tape_, pos_, out) ? out : def;
     }
     return value_ && json::toInt64(*value_, out) ? out : def;
@@ -381,21 +400,21 @@ int64_t JsonValue::asInt64(int64_t def) const {
 uint64_t JsonValue::asUint64(uint64_t def) const {
     uint64_t out;
     if (tape_) {
-        if (!onTape()) return tree().asUint64(def);
+        if (!tape_->onTape()) return tree().asUint64(def);
         return tapeToUint64(*tape_, pos_, out) ? out : def;
     }
     return value_ && json::toUint64(*value_, out) ? out : def;
 }
 double JsonValue::asDouble(double def) const {
     if (tape_) {
-        if (!onTape()) return tree().asDouble(def);
+        if (!tape_->onTape()) return tree().asDouble(def);
         return isNumberKind(tape_->kind(pos_)) ? tapeDouble(*tape_, pos_) : def;
     }
     return value_ && value_->IsNumber() ? value_->GetDouble() : def;
 }
 bool JsonValue::asBool(bool def) const {
     if (tape_) {
-        if (!onTape()) return tree().asBool(def);
+        if (!tape_->onTape()) return tree().asBool(def);
         const char k = tape_->kind(pos_);
         return k == tp::kTrue ? true : k == tp::kFalse ? false : def;
     }
@@ -403,7 +422,7 @@ bool JsonValue::asBool(bool def) const {
 }
 bool JsonValue::asBoolLenient(bool def) const {
     if (tape_) {
-        if (!onTape()) return tree().asBoolLenient(def);
+        if (!tape_->onTape()) return tree().asBoolLenient(def);
         if (isNumberKind(tape_->kind(pos_))) return tapeDouble(*tape_, pos_) != 0.0;
         return asBool(def);
     }
@@ -415,7 +434,7 @@ std::string JsonValue::asString(std::string_view def) const {
 }
 std::string_view JsonValue::asStringView(std::string_view def) const {
     if (tape_) {
-        if (!onTape()) return tree().asStringView(def);
+        if (!tape_->onTape()) return tree().asStringView(def);
         return tape_->kind(pos_) == tp::kString ? tape_->string(pos_) : def;
     }
     if (!value_ || !value_->IsString()) return def;
@@ -424,7 +443,7 @@ std::string_view JsonValue::asStringView(std::string_view def) const {
 
 std::string JsonValue::toString() const {
     if (tape_) {
-        if (!onTape()) return tree().toString();
+        if (!tape_->onTape()) return tree().toString();
         std::string text;
         if (!json::writeTape(*tape_, pos_, text)) {
             log("json: value could not be written as text");
@@ -618,7 +637,7 @@ JsonMembers::iterator& JsonMembers::iterator::operator++() {
 
 JsonMember JsonMembers::iterator::operator*() const {
     JsonMember m;
-    if (pos_ && owner_->onTape()) {
+    if (pos_ && owner_->tape_->onTape()) {
         m.name = owner_->tape_->string(pos_);
         m.value = JsonValue(owner_->tape_, pos_ + 1);
         return m;
@@ -629,6 +648,24 @@ JsonMember JsonMembers::iterator::operator*() const {
     m.name = std::string_view(it->name.GetString(), it->name.GetStringLength());
     m.value = JsonValue(&it->value, t.allocator_);
     return m;
+}
+
+JsonElements::iterator JsonElements::begin() const {
+    const bool tape = array_.onTape() && array_.tape_->kind(array_.pos_) == json::tape::kStartArray;
+    return iterator(&array_, 0, tape ? array_.pos_ + 1 : 0);
+}
+
+JsonElements::iterator& JsonElements::iterator::operator++() {
+    ++index_;
+    if (pos_) pos_ = owner_->tape_->after(pos_);
+    return *this;
+}
+
+JsonValue JsonElements::iterator::operator*() const {
+    if (pos_ && owner_->tape_->onTape()) return JsonValue(owner_->tape_, pos_);
+    // A tree, or a parsed document that built its tree during the loop.
+    const JsonValue t = owner_->tape_ ? owner_->tree() : *owner_;
+    return JsonValue(&(*t.value_)[static_cast<rapidjson::SizeType>(index_)], t.allocator_);
 }
 
 }  // namespace kv

@@ -11,6 +11,7 @@
 namespace kv {
 
 class JsonDocument;
+class JsonElements;
 class JsonMembers;
 namespace json {
 class Storage;
@@ -75,6 +76,9 @@ public:
     // Members in document order, and their names.
     JsonMembers members() const;
     std::vector<std::string> memberNames() const;
+
+    // Elements of an array in order (reading them so costs least).
+    JsonElements elements() const;
 
     // Elements of an array, or the number of members of an object; 0 otherwise.
     size_t size() const;
@@ -144,6 +148,7 @@ protected:
 
 private:
     friend class JsonDocument;
+    friend class JsonElements;
     friend class JsonMembers;
 
     JsonValue(const json::Storage* tape, uint32_t pos) : tape_(tape), pos_(pos) {}
@@ -194,6 +199,33 @@ public:
 
 private:
     JsonValue object_;
+};
+
+// Range over the elements of an array (empty for anything else); a view, like JsonMembers.
+class JsonElements {
+public:
+    class iterator {
+    public:
+        // `pos`: the element on the tape of a parsed document (0 for a tree).
+        iterator(const JsonValue* owner, size_t index, uint32_t pos)
+            : owner_(owner), index_(index), pos_(pos) {}
+        JsonValue operator*() const;
+        iterator& operator++();
+        bool operator!=(const iterator& o) const { return index_ != o.index_; }
+        bool operator==(const iterator& o) const { return index_ == o.index_; }
+
+    private:
+        const JsonValue* owner_;
+        size_t index_;
+        uint32_t pos_;
+    };
+
+    explicit JsonElements(JsonValue array) : array_(array) {}
+    iterator begin() const;
+    iterator end() const { return iterator(&array_, array_.isArray() ? array_.size() : 0, 0); }
+
+private:
+    JsonValue array_;
 };
 
 }  // namespace kv

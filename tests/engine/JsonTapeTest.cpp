@@ -47,6 +47,11 @@ void readAll(const JsonValue& v, std::vector<std::string>& out) {
             std::to_string(v.arrayAt(i).isValid()));
         if (v.isArray()) readAll(v.at(i), out);
     }
+    size_t index = 0;
+    for (const JsonValue e : v.elements())
+        add("in order " + std::to_string(index) + " " + e.toString() + " " +
+            std::to_string(e.toString() == v.at(index++).toString()));
+    EXPECT_EQ(index, v.isArray() ? v.size() : 0u);
     add("missing " + std::to_string(v.has("missing")) + std::to_string(v.get("").isValid()));
 }
 
@@ -143,6 +148,13 @@ TEST(JsonTapeTest, ViewsTakenBeforeTheFirstEditFollowIt) {
     }
     EXPECT_EQ(seen, "a1b2c3");
     EXPECT_EQ(loop.toString(), R"({"a":10,"b":20,"c":30})");
+    JsonDocument elements = JsonDocument::parse(R"([1,[2],{"c":3}])");
+    seen.clear();
+    for (const JsonValue e : elements.elements()) {
+        seen += e.toString();
+        EXPECT_TRUE(elements.at(1).appendInt(0));
+    }
+    EXPECT_EQ(seen, R"(1[2,0]{"c":3})");
 
     // Copies from an unedited document into another: the source stays unbuilt and intact.
     const JsonDocument source = JsonDocument::parse(R"({"inner":{"k":"v","n":[1.5,{"z":null}]}})");
