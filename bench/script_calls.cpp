@@ -4,8 +4,10 @@
 // Each iteration runs a script loop of kCalls calls; items/s is calls per second. The loops run
 // compiled, as scripts do on the device; the *Interpreted runs turn the compiler off (the member
 // lookup is a script function, which the compiler traces through and the interpreter runs step
-// by step). A raw call is compared in the mode where it is quickest: on this runtime a plain
-// lua_CFunction is often no quicker compiled than interpreted.
+// by step). A raw call is compared in the mode where it is quickest: compiled code cannot call a
+// lua_CFunction, so a loop's trace ends before the call, the interpreter makes it and a second
+// trace takes over after it (stitching); that exit and re-entry at every call makes a compiled
+// loop of plain C calls slower than the interpreted one. Every bound call pays it as well.
 #include <benchmark/benchmark.h>
 #include <tolua++.h>
 
