@@ -113,6 +113,26 @@ public:
         std::memcpy(&length, at, sizeof length);
         return std::string_view(reinterpret_cast<const char*>(at + sizeof length), length);
     }
+    // Whether the string at `pos` is `name` (compared in place: names are short, and a call to
+    // memcmp per member scanned costs more than the comparison).
+    bool stringIs(uint32_t pos, std::string_view name) const {
+        const uint8_t* at = strings_ + (tape_[pos] & tape::kPayload);
+        uint32_t length;
+        std::memcpy(&length, at, sizeof length);
+        if (length != name.size()) return false;
+        const uint8_t* a = at + sizeof length;
+        const auto* b = reinterpret_cast<const uint8_t*>(name.data());
+        size_t i = 0;
+        for (; i + 8 <= length; i += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y) return false;
+        }
+        for (; i < length; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     uint64_t word(uint32_t pos) const { return tape_[pos]; }
     double doubleAt(uint32_t pos) const {
         double d;

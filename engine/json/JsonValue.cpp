@@ -142,7 +142,7 @@ uint32_t tapeElement(const Storage& s, uint32_t pos, size_t index) {
 uint32_t tapeMember(const Storage& s, uint32_t pos, std::string_view name) {
     if (s.savedCount(pos) <= kScanObject) {
         for (uint32_t p = pos + 1; s.kind(p) != tp::kEndObject; p = s.after(p + 1))
-            if (s.string(p) == name) return p + 1;
+            if (s.stringIs(p, name)) return p + 1;
         return 0;
     }
     const json::ContainerIndex& ix = indexOf(s, pos);
@@ -150,7 +150,7 @@ uint32_t tapeMember(const Storage& s, uint32_t pos, std::string_view name) {
     for (size_t i = h & ix.mask;; i = (i + 1) & ix.mask) {
         const json::ContainerIndex::Slot& e = ix.slots[i];
         if (e.name == 0) return 0;
-        if (e.hash == static_cast<uint32_t>(h) && s.string(e.name) == name) return e.name + 1;
+        if (e.hash == static_cast<uint32_t>(h) && s.stringIs(e.name, name)) return e.name + 1;
     }
 }
 
