@@ -48,9 +48,11 @@ TEST(MainJobTest, HeadlessRunReachesTheCityWithLogAndScreenshots) {
     kvtest::TempDir dir;
     const std::string out = dir.file("out");
     int status = -1;
+    // The whole tour is some 5,300 frames: a sanitizer build on a busy machine needs more than a
+    // minute of wall time for it, and the time limit is not what is under test here.
     const std::string output =
         run("env -u DISPLAY -u WAYLAND_DISPLAY KV_OUT=" + out +
-                " KV_TIMEOUT=60 " KV_SOURCE_DIR "/scripts/play " KV_HOST_BINARY,
+                " KV_TIMEOUT=300 " KV_SOURCE_DIR "/scripts/play " KV_HOST_BINARY,
             status);
     ASSERT_EQ(status, 0) << output;
     // Its last line: headless the whole tour, with every screenshot and the sheet of them.
@@ -97,7 +99,7 @@ TEST(MainJobTest, AnOverlayWinsOverTheSamplePack) {
     int status = -1;
     const std::string output =
         run("cd " + dir.path() + " && env -u DISPLAY -u WAYLAND_DISPLAY KV_OUT=" + dir.file("out") +
-                " KV_OVERLAY=" + dir.file("other") + " KV_TIMEOUT=60 " +
+                " KV_OVERLAY=" + dir.file("other") + " KV_TIMEOUT=300 " +
                 KV_SOURCE_DIR "/scripts/play " KV_HOST_BINARY " --overlay mine",
             status);
     ASSERT_EQ(status, 0) << output;
