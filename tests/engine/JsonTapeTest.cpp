@@ -48,9 +48,12 @@ void readAll(const JsonValue& v, std::vector<std::string>& out) {
         if (v.isArray()) readAll(v.at(i), out);
     }
     size_t index = 0;
-    for (const JsonValue e : v.elements())
-        add("in order " + std::to_string(index) + " " + e.toString() + " " +
-            std::to_string(e.toString() == v.at(index++).toString()));
+    for (const JsonValue e : v.elements()) {
+        const std::string text = e.toString();
+        add("in order " + std::to_string(index) + " " + text + " " +
+            std::to_string(text == v.at(index).toString()));
+        ++index;
+    }
     EXPECT_EQ(index, v.isArray() ? v.size() : 0u);
     add("missing " + std::to_string(v.has("missing")) + std::to_string(v.get("").isValid()));
 }
