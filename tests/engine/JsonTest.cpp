@@ -300,6 +300,8 @@ TEST(JsonTest, MembersFollowDocumentOrderAndFirstDuplicateWins) {
 // duplicates, number kinds, escapes), also past the size from which documents get a block of
 // their own and at the nesting limit.
 TEST(JsonTest, FastAndReferenceParsersBuildTheSameTree) {
+    if (rapidjson::Document probe; !kv::json::parseFast("[]", probe))
+        GTEST_SKIP() << "a build without the fast parser";
     std::string large = "[";
     for (int i = 0; i < 4000; ++i)
         large += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) +
