@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devserver/LogText.h"
+#include "devserver/NewsEntries.h"
 #include "engine/log/Log.h"
 
 namespace kvdev {
@@ -124,17 +125,7 @@ void ChatWorld::simulate(int64_t now) {
 
 kv::JsonDocument ChatWorld::mineNotice(const SimulatedPlayer& by, int succ, int flag, int gold,
                                        int64_t time) {
-    kv::JsonDocument e = kv::JsonDocument::object();
-    e.setString("type", "mine");
-    e.setString("name", by.name);
-    e.setInt("uid", by.uid);
-    e.setInt("succ", succ);
-    e.setInt("flag", flag);
-    e.setInt("atkgold", gold);
-    e.setInt("defgold", -gold);
-    e.setInt64("time", time);
-    e.setInt("replay", replayId("mine"));
-    return e;
+    return mineNewsEntry(by.name, by.uid, succ, flag, gold, -gold, time, replayId("mine"));
 }
 
 kv::JsonDocument ChatWorld::rankNotice(const SimulatedPlayer& by, int succ, int flag, int rank,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devserver/NewsEntries.h"
 #include "engine/files/FileSystem.h"
 #include "engine/log/Log.h"
 
@@ -13,24 +14,6 @@ constexpr const char* kLords[] = {"Cao Cao",  "Sun Quan",    "Yuan Shao", "Dong 
                                   "Ma Teng",  "Gongsun Zan", "Liu Biao",  "Zhang Lu",  "Meng Huo",
                                   "Yuan Shu", "Tao Qian",    "Kong Rong", "Zhang Jiao"};
 constexpr int kLordIds = 900000;  // lords' ids, far from the players'
-
-// A news entry of a plunder as the client's news reads it: `name` is the other side, "flag" 1
-// in the raider's own entry; "atkgold" is the raider's gain (or, beaten, its cost), "defgold"
-// the holder's loss (negative) or, when it held, the gold it kept.
-kv::JsonDocument plunderNotice(const std::string& name, int otherUid, bool won, bool raider,
-                               int atkGold, int defGold, int64_t time, int replay) {
-    kv::JsonDocument e = kv::JsonDocument::object();
-    e.setString("type", "mine");
-    e.setString("name", name);
-    e.setInt("uid", otherUid);
-    e.setInt("succ", won ? 1 : 0);
-    e.setInt("flag", raider ? 1 : 0);
-    e.setInt("atkgold", atkGold);
-    e.setInt("defgold", defGold);
-    e.setInt64("time", time);
-    e.setInt("replay", replay);
-    return e;
-}
 
 int hourlyOf(int type, int level) {
     return kMineHourly[type] * (20 + level) / 20;
@@ -306,10 +289,11 @@ kv::JsonDocument GoldMineWorld::occupy(int uid, int page, int pos, bool cash, bo
         kv::log("devserver: mine %d/%d plundered by %d: %+d gold", page, pos, uid, change);
         if (notices_) {
             const int lost = won ? -shown : shown;
-            notices_(uid, plunderNotice(pit.name, pit.owner, won, true, change, lost, now, replay));
+            notices_(uid,
+                     mineNewsEntry(pit.name, pit.owner, won ? 1 : 0, 1, change, lost, now, replay));
             if (pit.owner < kLordIds)
-                notices_(pit.owner, plunderNotice(me.getObject("info").getString("un", "Lord"), uid,
-                                                  won, false, change, lost, now, replay));
+                notices_(pit.owner, mineNewsEntry(me.getObject("info").getString("un", "Lord"), uid,
+                                                  won ? 1 : 0, 0, change, lost, now, replay));
         }
     }
     mirrorIntoStore(uid, now);
